@@ -1,0 +1,236 @@
+// korvanth: the command line, the choice of front end, the farewell's catch
+// and the exit codes.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/routines_table.h"
+#include "core/console/console.h"
+#include "core/datafiles.h"
+#include "core/farewell.h"
+#include "core/game.h"
+#include "core/startup.h"
+#include "platform/headless_host.h"
+#ifdef KORVANTH_HAVE_TERMINAL
+#include "platform/terminal_host.h"
+#endif
+
+#ifndef KORVANTH_VERSION
+#define KORVANTH_VERSION "0"
+#endif
+
+namespace {
+
+using namespace korvanth;
+
+struct Options {
+    std::optional<std::string> script;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::string> saveDir;
+    std::optional<std::string> dataDir;
+    double speed = 1.0;
+    bool mute = false;
+};
+
+const char* const kUsage =
+    "Usage: korvanth [OPTION]...\n"
+    "Lead a weyr of dragonriders on the world of Vael.\n"
+    "\n"
+    "  --mute             play without sound\n"
+    "  --speed X          run the game clock X times as fast (default 1)\n"
+    "  --seed N           start the random generator from N (default: the clock;\n"
+    "                     1 with --script)\n"
+    "  --save-dir DIR     keep saved games and name lists in DIR\n"
+    "  --data-dir DIR     read the game's data files from DIR\n"
+    "  --script FILE      play FILE headless (virtual time, screens on stdout)\n"
+    "  --help             show this help and exit\n"
+    "  --version          show the version and exit\n"
+    "\n"
+    "Esc ends the game at any time. Saved games: command 9 saves, 10 loads.\n";
+
+int UsageError(const std::string& message) {
+    std::cerr << "korvanth: " << message << "\nTry 'korvanth --help' for more information.\n";
+    return 2;
+}
+
+std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        std::string value;
+        bool hasValue = false;
+        if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = a.substr(eq + 1);
+            a = a.substr(0, eq);
+            hasValue = true;
+        }
+        auto need = [&]() -> std::optional<std::string> {
+            if (hasValue) return value;
+            if (i + 1 >= argc) return std::nullopt;
+            return std::string(argv[++i]);
+        };
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (a == "--version") {
+            std::cout << "korvanth " << KORVANTH_VERSION << "\n";
+            return 0;
+        }
+        if (a == "--mute") {
+            o.mute = true;
+        } else if (a == "--script" || a == "--save-dir" || a == "--data-dir" || a == "--seed" || a == "--speed") {
+            auto v = need();
+            if (!v || v->empty()) return UsageError("option " + a + " needs a value");
+            if (a == "--script") o.script = *v;
+            if (a == "--save-dir") o.saveDir = *v;
+            if (a == "--data-dir") o.dataDir = *v;
+            if (a == "--seed") {
+                char* end = nullptr;
+                unsigned long long n = std::strtoull(v->c_str(), &end, 10);
+                if (*end != '\0' || (*v)[0] == '-') return UsageError("--seed needs a whole number");
+                o.seed = n;
+            }
+            if (a == "--speed") {
+                char* end = nullptr;
+                double x = std::strtod(v->c_str(), &end);
+                if (*end != '\0' || !(x >= 0.01 && x <= 1000)) return UsageError("--speed needs a number from 0.01 to 1000");
+                o.speed = x;
+            }
+        } else {
+            return UsageError("unknown option '" + a + "'");
+        }
+    }
+    return std::nullopt;
+}
+
+Paths ResolvePaths(const Options& o) {
+    Paths p;
+    if (o.dataDir) {
+        p.dataDirs.push_back(*o.dataDir);
+    } else {
+        if (const char* env = std::getenv("KORVANTH_DATA_DIR"); env && *env) p.dataDirs.push_back(env);
+        p.dataDirs.push_back(KORVANTH_INSTALL_DATA_DIR);
+        p.dataDirs.push_back(KORVANTH_SOURCE_DATA_DIR);
+    }
+    if (o.saveDir) {
+        p.saveDir = *o.saveDir;
+    } else if (const char* env = std::getenv("KORVANTH_SAVE_DIR"); env && *env) {
+        p.saveDir = env;
+    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        p.saveDir = (std::filesystem::path(xdg) / "korvanth").string();
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        p.saveDir = (std::filesystem::path(home) / ".local" / "share" / "korvanth").string();
+    } else {
+        p.saveDir = ".";
+    }
+    return p;
+}
+
+// Everything the game needs from its folders, checked before the screen is
+// taken, so a broken installation says so plainly.
+void CheckFolders(const Paths& paths) {
+    ReadDataItems(paths, "VAELNAME.txt", 225);
+    ReadDataItems(paths, "DRGNNAME.txt", 184);
+    ReadDataItems(paths, "placname.dat", kPlaceCount);
+    std::error_code ec;
+    std::filesystem::create_directories(paths.saveDir, ec);
+    if (!std::filesystem::is_directory(paths.saveDir))
+        throw DataFileError("cannot create the save folder " + paths.saveDir +
+                            (ec ? " (" + ec.message() + ")" : std::string()));
+}
+
+// Plays the game on `host` until it ends; returns the exit status.
+int Play(Host& host, const Options& o, const Paths& paths, std::uint64_t seed, bool headless) {
+    PaceOptions pace;
+    pace.speed = o.speed;
+    Console con(host, pace);
+    Random rng(seed);
+    NameSource persons, dragons;
+    Game g{GameState{}, con, rng, persons, dragons, paths};
+    Routines routines = GameRoutines();
+    try {
+        StartUp(g, routines, StartOptions{!headless});
+    } catch (const FarewellRequest&) {
+        Farewell(g);
+        host.finish(con.screen());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (auto status = ParseArgs(argc, argv, o)) return *status;
+    Paths paths = ResolvePaths(o);
+    try {
+        CheckFolders(paths);
+    } catch (const DataFileError& e) {
+        std::cerr << "korvanth: " << e.what() << "\n";
+        return 1;
+    }
+
+    if (o.script) {
+        std::ifstream in(*o.script, std::ios::binary);
+        if (!in) {
+            std::cerr << "korvanth: cannot read the script " << *o.script << "\n";
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<ScriptStep> steps;
+        std::string error;
+        if (!ParseScript(text.str(), steps, error)) {
+            std::cerr << "korvanth: " << error << "\n";
+            return 2;
+        }
+        HeadlessHost host(std::move(steps), std::cout);
+        try {
+            return Play(host, o, paths, o.seed.value_or(1), true);
+        } catch (const HostQuit& q) {
+            std::cout.flush();
+            return q.status;
+        } catch (const DataFileError& e) {
+            std::cerr << "korvanth: " << e.what() << "\n";
+            return 1;
+        }
+    }
+
+#ifdef KORVANTH_HAVE_TERMINAL
+    std::uint64_t seed = o.seed.value_or(
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    std::unique_ptr<TerminalHost> host;
+    try {
+        host = std::make_unique<TerminalHost>(TerminalOptions{o.mute});
+    } catch (const std::exception& e) {
+        std::cerr << "korvanth: " << e.what() << "\n";
+        return 1;
+    }
+    int status = 0;
+    std::string failure;
+    try {
+        status = Play(*host, o, paths, seed, false);
+    } catch (const HostQuit& q) {
+        status = q.status;
+    } catch (const DataFileError& e) {
+        failure = e.what();
+        status = 1;
+    } catch (const std::exception& e) {
+        failure = std::string("unexpected error: ") + e.what();
+        status = 70;
+    }
+    host->shutdown();
+    if (!failure.empty()) std::cerr << "korvanth: " << failure << "\n";
+    return status;
+#else
+    std::cerr << "korvanth: this build has no terminal front end; use --script FILE\n";
+    return 1;
+#endif
+}

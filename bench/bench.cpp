@@ -1,0 +1,65 @@
+// korvanth-bench: speed figures of the game's hot paths, one a line as
+// "NAME VALUE UNIT". Not a test: it measures, it does not judge.
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/console/console.h"
+#include "core/game.h"
+#include "core/startup.h"
+#include "platform/headless_host.h"
+
+using namespace korvanth;
+
+namespace {
+
+std::vector<std::string> Names(const char* stem, int n) {
+    std::vector<std::string> v;
+    for (int i = 0; i < n; ++i) v.push_back(std::string(stem) + static_cast<char>('a' + i % 26) + "reth");
+    return v;
+}
+
+// Ticks of the clock wait in virtual time with no key waiting. The timers are
+// put out of reach and any chance event is dropped, so only the ticks count.
+void ClockTicks() {
+    std::vector<ScriptStep> steps{{ScriptStep::Wait, 0, 1e12}};
+    std::ostringstream sink;
+    HeadlessHost host(steps, sink);
+    Console con(host);
+    Random rng(7);
+    NameSource persons(Names("Tal", 225)), dragons(Names("Vor", 184));
+    Paths paths;
+    Game g{GameState{}, con, rng, persons, dragons, paths};
+    con.setWidth(40);
+    NewGame(g, 0);
+    GameState& s = g.state;
+    for (float* t : {&s.ThreadTime, &s.HatchTime, &s.ConclaveTime, &s.LordHolderConclaveTime, &s.FlightTime})
+        *t = 1e9f;
+    const long kTicks = 5'000'000;
+    bool keySeen = false;
+    DateMemo memo;
+    con.startTicks();
+    auto t0 = std::chrono::steady_clock::now();
+    for (long i = 0; i < kTicks; ++i) {
+        con.awaitTick();
+        ClockTick(g, keySeen, memo);
+        s.EventCode = 0;
+        // Keep the weyr inside the Pass so every tick does the same work.
+        if (s.GameTime > 99000.0f) s.GameTime = 0;
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    double seconds = std::chrono::duration<double>(t1 - t0).count();
+    std::printf("clock_ticks_per_s %.0f ticks/s\n", kTicks / seconds);
+    std::printf("clock_tick_ns %.1f ns\n", seconds * 1e9 / kTicks);
+    std::printf("pass_50_turns_s %.3f s\n", 1'666'667.0 * seconds / kTicks);
+}
+
+}  // namespace
+
+int main() {
+    ClockTicks();
+    return 0;
+}

@@ -1,0 +1,354 @@
+#include "core/console/console.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+namespace korvanth {
+
+namespace {
+constexpr std::size_t kKeyBufferSize = 15;
+constexpr std::size_t kMaxLine = 255;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// After a stall (the machine slept, the terminal was suspended) the clock
+// picks up from now instead of racing through every tick it missed.
+constexpr double kMaxTickLag = 0.25;
+constexpr double kSoundTickSeconds = 65536.0 / 1193182.0;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+}  // namespace
+
+Console::Console(Host& host, PaceOptions pace)
+    : host_(host), tickLen_(pace.tickSeconds / std::max(pace.speed, 1e-6)), speed_(std::max(pace.speed, 1e-6)) {
+    soundEnd_ = host_.now();
+    present();
+}
+
+// ---- Screen -----------------------------------------------------------------
+
+void Console::print(std::string_view text) {
+    for (char c : text) {
+        auto ch = static_cast<std::uint8_t>(c);
+        if (ch == 7)
+            bell();
+        else
+            screen_.putChar(ch);
+    }
+}
+
+void Console::printLine(std::string_view text) {
+    print(text);
+    screen_.newLine();
+}
+
+void Console::tab(int col) {
+    col = std::clamp(col, 1, screen_.width());
+    if (screen_.cursorCol() > col) screen_.newLine();
+    while (screen_.cursorCol() < col) screen_.putChar(' ');
+}
+
+void Console::spaces(int n) {
+    for (int i = 0; i < n; ++i) screen_.putChar(' ');
+}
+
+void Console::bell() { host_.audio().bell(); }
+
+void Console::present() {
+    host_.present(screen_);
+    presentedGeneration_ = screen_.generation();
+    lastPresent_ = host_.now();
+}
+
+void Console::maybePresent(bool force) {
+    if (screen_.generation() == presentedGeneration_) return;
+    double t = host_.now();
+    if (force || t - lastPresent_ >= kFrameSeconds) {
+        host_.present(screen_);
+        presentedGeneration_ = screen_.generation();
+        lastPresent_ = t;
+    }
+}
+
+// ---- Keyboard -----------------------------------------------------------------
+
+void Console::pump(bool idle) {
+    incoming_.clear();
+    host_.pollInput(incoming_, idle);
+    for (Key k : incoming_) {
+        if (k == kKeyEsc && trapArmed_) {
+            keys_.clear();
+            throw FarewellRequest{};
+        }
+        if (keys_.size() < kKeyBufferSize) keys_.push_back(k);
+    }
+}
+
+// Waits for input or time `until`, whichever comes first.
+void Console::idleWait(double until) {
+    maybePresent(true);
+    host_.sleepUntil(until);
+}
+
+Key Console::readKey() {
+    while (true) {
+        pump(keys_.empty());
+        if (!keys_.empty()) {
+            Key k = keys_.front();
+            keys_.pop_front();
+            return k;
+        }
+        idleWait(kInfinity);
+    }
+}
+
+Key Console::pollKey() {
+    pump(false);
+    if (keys_.empty()) return 0;
+    Key k = keys_.front();
+    keys_.pop_front();
+    return k;
+}
+
+bool Console::keyWaiting() {
+    pump(false);
+    return !keys_.empty();
+}
+
+void Console::discardKeys() {
+    for (int i = 0; i < 15; ++i) pollKey();
+}
+
+std::string Console::readLine(std::string_view prompt, bool mark) {
+    while (true) {
+        if (mark) print("? ");
+        std::string line;
+        // Where each echoed character went, so Backspace can take it back even
+        // across a wrapped line.
+        std::vector<std::pair<int, int>> cells;
+        screen_.showCursor(true);
+        while (true) {
+            Key k = readKey();
+            if (k == kKeyEnter) break;
+            if (k == kKeyBackspace) {
+                if (!line.empty()) {
+                    line.pop_back();
+                    auto [r, c] = cells.back();
+                    cells.pop_back();
+                    screen_.locate(r, c);
+                    screen_.putChar(' ');
+                    screen_.locate(r, c);
+                }
+                continue;
+            }
+            if (k < 32 || k > 126 || line.size() >= kMaxLine) continue;
+            // Note where the character lands: a pending wrap moves it to the
+            // next line, and scrolls the echo up when that was the window's end.
+            if (screen_.pendingWrap() && screen_.cursorRow() == screen_.windowBottom())
+                for (auto& cell : cells) --cell.first;
+            screen_.putChar(static_cast<std::uint8_t>(k));
+            cells.emplace_back(screen_.cursorRow(), screen_.pendingWrap() ? screen_.cursorCol() : screen_.cursorCol() - 1);
+            line += static_cast<char>(k);
+        }
+        screen_.showCursor(false);
+        screen_.newLine();
+        if (line.find(',') != std::string::npos) {
+            printLine("Redo from start");
+            print(prompt);
+            continue;
+        }
+        auto first = line.find_first_not_of(' ');
+        if (first == std::string::npos) return {};
+        auto last = line.find_last_not_of(' ');
+        return line.substr(first, last - first + 1);
+    }
+}
+
+double Console::readNumber(std::string_view prompt, bool mark) {
+    while (true) {
+        std::string text = readLine(prompt, mark);
+        double v = 0;
+        if (IsWholeNumberText(text, v)) return v;
+        printLine("Redo from start");
+        print(prompt);
+    }
+}
+
+void Console::waitOrKey(double seconds) {
+    double until = host_.now() + seconds / speed_;
+    while (true) {
+        pump(keys_.empty());
+        if (!keys_.empty()) return;
+        if (host_.now() >= until) return;
+        idleWait(until);
+    }
+}
+
+void Console::calibratedPause(double seconds) {
+    double until = host_.now() + seconds / speed_;
+    while (true) {
+        pump(false);
+        if (host_.now() >= until) return;
+        maybePresent(false);
+        host_.sleepUntil(until);
+    }
+}
+
+// ---- Clock pace -------------------------------------------------------------------
+
+void Console::startTicks() { nextTick_ = host_.now(); }
+
+void Console::awaitTick() {
+    pump(keys_.empty());
+    if (!keys_.empty()) return;
+    double t = host_.now();
+    if (nextTick_ < t - kMaxTickLag) nextTick_ = t;
+    while (t < nextTick_) {
+        maybePresent(false);
+        host_.sleepUntil(nextTick_);
+        pump(keys_.empty());
+        if (!keys_.empty()) break;
+        t = host_.now();
+    }
+    nextTick_ += tickLen_;
+}
+
+std::int32_t Console::measureLoopsPerSecond() {
+    double t0 = host_.now();
+    volatile std::int32_t counter = 0;
+    for (std::int32_t i = 1; i <= 100000; ++i) counter = i;
+    (void)counter;
+    double t1 = host_.now();
+    double elapsed = t1 - t0;
+    if (elapsed <= 0) return 100000000;  // too fast to time: any large figure
+    double lps = 100000.0 / elapsed;
+    return lps > 2e9 ? 2000000000 : std::max<std::int32_t>(1, static_cast<std::int32_t>(lps));
+}
+
+// ---- Sound -------------------------------------------------------------------------
+
+void Console::waitForSoundEnd() {
+    while (host_.now() < soundEnd_) {
+        pump(false);
+        maybePresent(false);
+        host_.sleepUntil(soundEnd_);
+    }
+}
+
+void Console::tone(double hz, double ticks) {
+    if (hz == 37 && ticks == 0) {
+        host_.audio().stopAll();
+        soundEnd_ = host_.now();
+        return;
+    }
+    if (ticks <= 0) return;
+    hz = std::clamp(hz, 37.0, 32767.0);
+    if (foreground_) waitForSoundEnd();
+    double seconds = ticks * kSoundTickSeconds;
+    double t = host_.now();
+    soundEnd_ = std::max(soundEnd_, t) + seconds;
+    host_.audio().playTone(hz, seconds);
+}
+
+void Console::queueNote(double hz, double seconds, double articulation) {
+    if (foreground_) waitForSoundEnd();
+    double t = host_.now();
+    double on = seconds * articulation;
+    soundEnd_ = std::max(soundEnd_, t) + seconds;
+    if (hz > 0 && on > 0) {
+        host_.audio().playTone(hz, on);
+        if (seconds - on > 0) host_.audio().playTone(0, seconds - on);
+    } else {
+        host_.audio().playTone(0, seconds);
+    }
+}
+
+void Console::playMusic(std::string_view m) {
+    // These persist only within one string, as on the old machines; every
+    // string of the game sets its own octave and length.
+    int octave = 4;
+    int length = 4;
+    int tempo = 120;
+    double articulation = 7.0 / 8.0;
+    std::size_t i = 0;
+    auto upper = [&](std::size_t k) {
+        return k < m.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(m[k]))) : '\0';
+    };
+    auto number = [&](int fallback) {
+        if (i >= m.size() || !std::isdigit(static_cast<unsigned char>(m[i]))) return fallback;
+        int n = 0;
+        while (i < m.size() && std::isdigit(static_cast<unsigned char>(m[i]))) {
+            n = std::min(n * 10 + (m[i] - '0'), 100000);
+            ++i;
+        }
+        return n;
+    };
+    auto noteSeconds = [&](int len, int dots) {
+        double s = 240.0 / tempo / std::max(len, 1);
+        double add = s;
+        for (int d = 0; d < dots; ++d) {
+            add /= 2;
+            s += add;
+        }
+        return s;
+    };
+    auto dots = [&] {
+        int d = 0;
+        while (i < m.size() && m[i] == '.') {
+            ++d;
+            ++i;
+        }
+        return d;
+    };
+    auto frequency = [](int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); };
+    while (i < m.size()) {
+        char c = upper(i);
+        ++i;
+        switch (c) {
+            case 'M': {
+                char k = upper(i);
+                ++i;
+                if (k == 'F') foreground_ = true;
+                if (k == 'B') foreground_ = false;
+                if (k == 'N') articulation = 7.0 / 8.0;
+                if (k == 'L') articulation = 1.0;
+                if (k == 'S') articulation = 3.0 / 4.0;
+                break;
+            }
+            case 'O': octave = std::clamp(number(octave), 0, 6); break;
+            case 'L': length = std::clamp(number(length), 1, 64); break;
+            case 'T': tempo = std::clamp(number(tempo), 32, 255); break;
+            case '>': octave = std::min(octave + 1, 6); break;
+            case '<': octave = std::max(octave - 1, 0); break;
+            case 'P': {
+                int len = std::clamp(number(length), 1, 64);
+                queueNote(0, noteSeconds(len, dots()), 1.0);
+                break;
+            }
+            case 'N': {
+                int n = std::clamp(number(0), 0, 84);
+                double s = noteSeconds(length, dots());
+                queueNote(n == 0 ? 0 : frequency(n + 23), s, articulation);
+                break;
+            }
+            case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': {
+                static constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};  // A..G
+                int semi = kSemitone[c - 'A'];
+                if (i < m.size() && (m[i] == '#' || m[i] == '+')) {
+                    ++semi;
+                    ++i;
+                } else if (i < m.size() && m[i] == '-') {
+                    --semi;
+                    ++i;
+                }
+                int len = std::clamp(number(length), 1, 64);
+                double s = noteSeconds(len, dots());
+                // Octave 3 begins at middle C.
+                queueNote(frequency(12 * octave + 24 + semi), s, articulation);
+                break;
+            }
+            default: break;  // blanks and anything unknown are skipped
+        }
+    }
+}
+
+}  // namespace korvanth

@@ -1,0 +1,124 @@
+// The console the game talks to: the DOS text screen, the keyboard buffer, the
+// tone generator and the pacer that owns time. Game code never reads a clock,
+// never sleeps and never sees a Host: every wait goes through here.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/console/format.h"
+#include "core/console/host.h"
+#include "core/console/screen.h"
+
+namespace korvanth {
+
+// Thrown when Esc reaches the keyboard buffer while the trap is armed. main()
+// catches it and plays the farewell. Nothing else uses exceptions for flow.
+struct FarewellRequest {};
+
+struct PaceOptions {
+    double tickSeconds = 0.005;  // real time of one clock tick
+    double speed = 1.0;          // scales every game pause (not sound)
+};
+
+class Console {
+public:
+    Console(Host& host, PaceOptions pace = {});
+
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+    Host& host() { return host_; }
+
+    // ---- Screen -------------------------------------------------------------
+    void setWidth(int columns) { screen_.setWidth(columns); }
+    void cls() { screen_.clear(); }
+    void clearWindow() { screen_.clearWindow(); }
+    void setWindow(int top, int bottom) { screen_.setWindow(top, bottom); }
+    void resetWindow() { screen_.resetWindow(); }
+    void locate(int row, int col) { screen_.locate(row, col); }
+    void showCursor(bool visible) { screen_.showCursor(visible); }
+    void colour(int fg, int bg = -1) { screen_.setColours(fg, bg); }
+    // Prints text at the cursor; character 7 beeps and prints nothing.
+    void print(std::string_view text);
+    // The same, then a line end.
+    void printLine(std::string_view text = {});
+    // Moves to column `col` of the line, filling with blanks (to the next line
+    // first when the cursor is already past it).
+    void tab(int col);
+    void spaces(int n);
+    // The standard number format (a leading blank or minus, a trailing blank).
+    void printNumber(std::int64_t v) { print(NumberText(v)); }
+    void printNumber(float v) { print(NumberText(v)); }
+    void printUsing(std::string_view format, const std::vector<UsingValue>& values) {
+        print(FormatUsing(format, values));
+    }
+
+    // ---- Keyboard -----------------------------------------------------------
+    // Reads a line typed at the cursor, echoed, ended by Enter (Backspace
+    // edits, at most 255 characters kept). With `mark` a "? " comes first. The
+    // answer loses the blanks around it; an answer holding a comma is refused
+    // with "Redo from start" and `prompt` (printed before the read) again.
+    std::string readLine(std::string_view prompt = {}, bool mark = false);
+    // The same for a numeric answer: anything but one number (an empty line is
+    // 0) gets "Redo from start".
+    double readNumber(std::string_view prompt = {}, bool mark = false);
+    // Waits for one key, not echoed.
+    Key readKey();
+    // A waiting key, or 0 at once when none waits.
+    Key pollKey();
+    // Whether a key waits, without taking it.
+    bool keyWaiting();
+    // Reads the keyboard without waiting 15 times, dropping what comes.
+    void discardKeys();
+    // Waits `seconds`; a key cuts the wait short and stays in the buffer.
+    void waitOrKey(double seconds);
+    // A pause that does not look at the keyboard.
+    void calibratedPause(double seconds);
+    void armEscTrap(bool armed) { trapArmed_ = armed; }
+    bool escTrapArmed() const { return trapArmed_; }
+
+    // ---- The game clock's pace ------------------------------------------------
+    // Starts a run of clock ticks: the first one is due now.
+    void startTicks();
+    // Waits until the next tick is due, or less when a key arrives meanwhile.
+    void awaitTick();
+    // Loops per second of an empty loop, timed on the Host's clock. Nothing
+    // depends on the figure; it is never 0.
+    std::int32_t measureLoopsPerSecond();
+
+    // ---- Sound ----------------------------------------------------------------
+    // `hz` for `ticks` of 1/18.2 s. 37 Hz for 0 ticks stops whatever plays.
+    void tone(double hz, double ticks);
+    // Plays a music-macro string (MF, MB, O, L, T, P, notes A..G with - # +).
+    void playMusic(std::string_view macro);
+    bool foregroundMusic() const { return foreground_; }
+    // Presents the screen now (before a long computation, or at the end).
+    void present();
+
+private:
+    void pump(bool idle);
+    void idleWait(double until);
+    void maybePresent(bool force);
+    void waitForSoundEnd();
+    void queueNote(double hz, double seconds, double articulation);
+    void bell();
+
+    Host& host_;
+    Screen screen_;
+    std::deque<Key> keys_;
+    std::vector<Key> incoming_;
+    bool trapArmed_ = false;
+    double tickLen_;
+    double speed_;
+    double nextTick_ = 0;
+    double lastPresent_ = -1;
+    std::uint64_t presentedGeneration_ = 0;
+    // Sound timeline on the Host's clock.
+    bool foreground_ = true;
+    double soundEnd_ = 0;
+};
+
+}  // namespace korvanth

@@ -1,0 +1,64 @@
+// The only door between the game and the outside world. Everything above
+// core/console sees a Console; only the console talks to a Host.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace korvanth {
+
+class Screen;
+
+// Keys as the game sees them: printable characters 32..126 as themselves,
+// plus these. Anything else a keyboard can send is dropped by the Host.
+using Key = int;
+constexpr Key kKeyBackspace = 8;
+constexpr Key kKeyEnter = 13;
+constexpr Key kKeyEsc = 27;
+
+// One voice like a PC speaker, fed with timed tones.
+class Audio {
+public:
+    virtual ~Audio() = default;
+    // Appends a tone of `hz` (0 = a rest) lasting `seconds` behind whatever
+    // is queued; it starts when the queue before it has played out.
+    virtual void playTone(double hz, double seconds) = 0;
+    // Silences the voice at once and drops everything queued.
+    virtual void stopAll() = 0;
+    // A short beep (the bell character), heard over any tone that plays.
+    virtual void bell() = 0;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+    // Shows the model screen. The Host may diff it against what it showed last.
+    virtual void present(const Screen& screen) = 0;
+    // Appends the keys typed since the last call; never blocks. `idle` is true
+    // when the game waits for the player and its key buffer is empty: a scripted
+    // Host hands over its next key only then, so no key is lost to a flush.
+    virtual void pollInput(std::vector<Key>& keys, bool idle) = 0;
+    // Seconds on a monotonic clock (virtual when headless). It does not advance
+    // while the game cannot be shown (a terminal too small), so the game clock
+    // stands still meanwhile.
+    virtual double now() = 0;
+    // Sleeps until now() reaches `t`; returns early when input arrives.
+    // `t` may be infinity: wait for input alone.
+    virtual void sleepUntil(double t) = 0;
+    virtual Audio& audio() = 0;
+    // True when a real sound device is open.
+    virtual bool audioAvailable() = 0;
+    // Runs an outside program with fixed arguments, no shell, and waits for it.
+    // Returns false when it could not be run at all.
+    virtual bool runProgram(const std::string& path, const std::vector<std::string>& args) = 0;
+    // The program is about to end with the screen as it stands (the farewell).
+    virtual void finish(const Screen& screen) = 0;
+};
+
+// Thrown by a Host when the session must end at once (a signal, the end of a
+// script). main() catches it; the status is the program's exit status.
+struct HostQuit {
+    int status;
+};
+
+}  // namespace korvanth

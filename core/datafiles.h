@@ -1,0 +1,32 @@
+// Reading the game's shipped data files.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/game.h"
+
+namespace korvanth {
+
+// A data file that is missing, unreadable or short. The message names the
+// file and the folders searched; main() prints it and ends with status 1.
+struct DataFileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The full path of a data file: the first of the data folders that holds it.
+// Throws DataFileError when none does.
+std::string FindDataFile(const Paths& paths, const std::string& name);
+
+// The items of a list file: an item ends at a line end or a comma, and loses
+// its leading and trailing blanks. Throws DataFileError when unreadable.
+std::vector<std::string> ReadItems(const std::string& path);
+
+// The whole lines of a text file (line ends removed, CR included).
+bool ReadLines(const std::string& path, std::vector<std::string>& lines);
+
+// The first `count` items of data file `name`, or DataFileError when it holds fewer.
+std::vector<std::string> ReadDataItems(const Paths& paths, const std::string& name, std::size_t count);
+
+}  // namespace korvanth

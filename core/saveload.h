@@ -1,0 +1,32 @@
+// Saved games: one text file a letter, "vael_<letter>.sav", 807 CRLF lines.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/game.h"
+
+namespace korvanth {
+
+constexpr int kSaveLines = 807;
+
+// The saved part of the state as the file's text, byte for byte.
+std::string SaveText(const GameState& s);
+
+// Reads a save's text into `out` (only the saved values change). Returns an
+// empty text on success, else what is wrong (in capitals, for the screen).
+std::string ParseSave(const std::string& text, GameState& out);
+
+// The letter screen. mode 0 load from the menu, 1 load at start-up (a letter
+// must be given), 2 save. Returns the letter typed, or empty for none.
+std::string FileLetterScreen(Game& g, int mode);
+
+// The file of a save letter (a and A name the same file).
+std::string SavePath(const Paths& paths, const std::string& letter);
+
+// Command 9 and command 10 (and the start-up reload). LoadGame returns true
+// when a game was loaded.
+void SaveGame(Game& g);
+bool LoadGame(Game& g);
+
+}  // namespace korvanth

@@ -1,0 +1,104 @@
+// The whole game lives in one GameState of plain tables and single values.
+// A character's five attributes are packed in the decimal digits of one
+// integer, a dragon's three in another; code unpacks the current character
+// into the shared working digits, changes them and packs them back.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace korvanth {
+
+// Roster layout: the index of a character fixes who he is.
+constexpr int kPlayer = 0;
+constexpr int kLastRider = 99;          // 1..99 ten wings of ten (10w leads wing w)
+constexpr int kFirstWeyrling = 100;
+constexpr int kLastWeyrling = 119;
+constexpr int kSeniorWeyrwoman = 120;
+constexpr int kLastWeyrwoman = 122;
+constexpr int kFirstWeyrleader = 123;   // the seven other weyrs' leaders
+constexpr int kLastWeyrleader = 129;
+constexpr int kFirstWeyrcraft = 130;    // singer, healer, tanner, herder, miner
+constexpr int kLastWeyrcraft = 134;
+constexpr int kFirstCraftmaster = 135;
+constexpr int kLastCraftmaster = 139;
+constexpr int kFirstHolder = 140;
+constexpr int kLastHolder = 165;
+constexpr int kCharacterSlots = 257;    // 166..256 are never used but are saved
+constexpr int kDragonSlots = 130;
+constexpr int kPlaceCount = 38;
+constexpr int kWings = 10;
+
+constexpr std::int32_t kVacantCode = 100000;
+constexpr std::int16_t kVacantDragon = 1000;
+constexpr std::int16_t kEndOfGame = -9999;  // CurrentCharacter when the game is lost
+
+extern const char* const kWeyrName;  // "Zarozodu' Zovezur Ivuz"
+
+struct CharacterEntry {
+    std::string name;  // empty: a vacant slot
+    std::int32_t AttributeCode = 0;
+};
+
+struct DragonEntry {
+    std::string name;
+    std::int16_t DragonCode = 0;
+};
+
+struct GameState {
+    std::array<CharacterEntry, kCharacterSlots> CharacterTable{};
+    std::array<DragonEntry, kDragonSlots> DragonTable{};
+
+    // The shared current character and the working digits of its last unpack.
+    std::int16_t CurrentCharacter = 0;
+    std::int16_t Morale = 0, Fatigue = 0, Experience = 0, Health = 0, Digit5 = 0;
+    std::int16_t DragonColour = 0, DragonHealth = 0, DragonStatus = 0;
+
+    // Clock. 20 units are a day of the date line, 2000 a Turn.
+    float GameTime = 0;
+    float StartTime = 0;
+    std::int16_t PassState = 0;  // -1 Ninth Interval, 0 Tenth Pass, 1 Tenth Interval
+    std::int32_t CharacterUpdateTime = 0;
+    std::int32_t LoopsPerSecond = 0;
+
+    // Event timers, saved as one block in this order.
+    float ThreadTime = 0;
+    float HatchTime = 0;
+    float ClutchState = 0;  // 0 none, 1 a clutch laid, 2 one with a Queen egg
+    float ConclaveTime = 0;
+    float LordHolderConclaveTime = 0;
+    float FlightTime = 0;
+
+    std::array<std::int32_t, kWings> WingDelegate{};
+    std::array<std::int32_t, kWings> WingDelegateDue{};
+
+    std::int16_t ConclaveHost = 1;
+    std::int16_t WeyrlingmasterCount = 0;
+    std::int16_t WeyrsecondCount = 0;
+    std::int16_t EventCode = 0;
+    std::string EnteredName;
+    std::array<std::string, kPlaceCount> PlaceNames{};
+};
+
+// Digit k (1-based) of the decimal text of a code: the character after the
+// leading 1. Missing digits count 0, so 0, 100000 and 1000 unpack to zeros.
+int CodeDigit(std::int32_t code, int k);
+
+// Reads the AttributeCode of CurrentCharacter into the five working digits.
+void UnpackAttributes(GameState& s);
+// The AttributeCode built from the five working digits; the caller stores it.
+std::int32_t PackAttributes(const GameState& s);
+// Reads the DragonCode of CurrentCharacter into the three dragon digits.
+void UnpackDragon(GameState& s);
+// The DragonCode built from the three dragon digits; the caller stores it.
+std::int16_t PackDragon(const GameState& s);
+// Clamps morale, fatigue, experience, health and dragon health to 0..9.
+void ClampAttributes(GameState& s);
+
+// The effects of the weyrsinger, weyrhealer, weyrtanner, weyrherder and
+// weyrminer: rank x morale / 9, rounded. Leaves CurrentCharacter at 134 with
+// its digits unpacked.
+std::array<std::int16_t, 5> WeyrcraftEffect(GameState& s);
+
+}  // namespace korvanth
