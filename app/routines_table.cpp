@@ -1,11 +1,14 @@
 #include "app/routines_table.h"
 
+#include "personnel/wings.h"
+
 namespace korvanth {
 
 Routines GameRoutines() {
     Routines r;
-    // Commands 1..8 and the events' own scenes join here as they are written;
-    // until then the menu redraws and the loop stands in for the events.
+    // The commands and the events' own scenes join here as they are written;
+    // until then the menu redraws and the main loop stands in for an event.
+    r.commands[2] = DragonwingStatus;
     return r;
 }
 

@@ -46,6 +46,7 @@ std::string FormatUsing(std::string_view format, const std::vector<UsingValue>& 
 
 // Text in capitals / as a name (first letter capital, the rest small).
 std::string Upper(std::string_view s);
+std::string Lower(std::string_view s);
 std::string NameCase(std::string_view s);
 
 }  // namespace korvanth

@@ -1,0 +1,134 @@
+#include "tests/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <unistd.h>
+
+#include "core/datafiles.h"
+#include "core/farewell.h"
+#include "core/mainloop.h"
+#include "core/saveload.h"
+#include "core/startup.h"
+
+namespace korvanth::test {
+
+namespace {
+std::vector<ScriptStep> Steps(const std::string& script) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    if (!ParseScript(script, steps, error)) ADD_FAILURE() << error;
+    return steps;
+}
+}  // namespace
+
+TempDir::TempDir() {
+    static std::atomic<int> counter{0};
+    auto base = std::filesystem::temp_directory_path() /
+                ("korvanth-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(base);
+    std::filesystem::create_directories(base);
+    path_ = base.string();
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+Session::Session(const std::string& script, std::uint64_t seed)
+    : host_(Steps(script), out_),
+      con_(host_),
+      rng_(seed),
+      paths_{{KORVANTH_SOURCE_DATA_DIR}, dir_.path()},
+      g{GameState{}, con_, rng_, persons_, dragons_, paths_} {}
+
+void Session::NewGame(double turns) {
+    con_.setWidth(40);
+    persons_ = NameSource(ShuffleNameList(g, "VAELNAME", 224));
+    dragons_ = NameSource(ShuffleNameList(g, "DRGNNAME", 183));
+    auto places = ReadDataItems(paths_, "placname.dat", kPlaceCount);
+    for (int i = 0; i < kPlaceCount; ++i) g.state.PlaceNames[static_cast<std::size_t>(i)] = places[static_cast<std::size_t>(i)];
+    g.state.CharacterTable[0].name = "J'xen";
+    g.state.DragonTable[0].name = "Quilth";
+    korvanth::NewGame(g, turns);
+}
+
+void Session::LoadFixture(const std::string& saveText) {
+    std::string why = ParseSave(saveText, g.state);
+    ASSERT_EQ(why, "") << "fixture refused";
+    if (g.state.PlaceNames[0].empty()) {
+        auto places = ReadDataItems(paths_, "placname.dat", kPlaceCount);
+        for (int i = 0; i < kPlaceCount; ++i)
+            g.state.PlaceNames[static_cast<std::size_t>(i)] = places[static_cast<std::size_t>(i)];
+    }
+    if (persons_.size() == 0) {
+        persons_ = NameSource(ReadDataItems(paths_, "VAELNAME.txt", 225));
+        dragons_ = NameSource(ReadDataItems(paths_, "DRGNNAME.txt", 184));
+    }
+}
+
+int Session::Run(const std::function<void(Game&)>& body) {
+    int status = 0;
+    try {
+        try {
+            body(g);
+        } catch (const FarewellRequest&) {
+            Farewell(g);
+            farewell_ = true;
+            host_.finish(con_.screen());
+        }
+    } catch (const HostQuit& q) {
+        status = q.status;
+    }
+    parsed_ = false;
+    return status;
+}
+
+int Session::RunProgram() {
+    return Run([](Game& game) { StartUp(game, GameRoutines(), StartOptions{false}); });
+}
+
+const std::vector<Rows>& Session::screens() {
+    if (!parsed_) {
+        outText_ = out_.str();
+        screens_.clear();
+        std::istringstream in(outText_);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line == "@screen") {
+                Rows rows;
+                for (int r = 0; r < kRows && std::getline(in, line); ++r) rows.push_back(line);
+                screens_.push_back(rows);
+            }
+        }
+        parsed_ = true;
+    }
+    return screens_;
+}
+
+std::string Session::row(int index, int row) {
+    const auto& s = screens();
+    int n = static_cast<int>(s.size());
+    int i = index < 0 ? n + index : index;
+    if (i < 0 || i >= n) {
+        ADD_FAILURE() << "no screen " << index << " (" << n << " taken)";
+        return {};
+    }
+    return s[static_cast<std::size_t>(i)][static_cast<std::size_t>(row - 1)];
+}
+
+std::string Session::at(int index, int row, int col, int length) {
+    std::string r = this->row(index, row);
+    // Rows are UTF-8; the tests look at ASCII text, so columns are bytes here.
+    r.resize(static_cast<std::size_t>(std::max(static_cast<int>(r.size()), col - 1 + length)), ' ');
+    return r.substr(static_cast<std::size_t>(col - 1), static_cast<std::size_t>(length));
+}
+
+std::string Script(std::initializer_list<std::string> lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\n";
+    return s;
+}
+
+}  // namespace korvanth::test

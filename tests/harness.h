@@ -1,0 +1,80 @@
+// A headless game session for tests: a script of keys, virtual time, and the
+// screens the game printed, kept as rows of text.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/routines_table.h"
+#include "core/console/console.h"
+#include "core/game.h"
+#include "platform/headless_host.h"
+
+namespace korvanth::test {
+
+using Rows = std::vector<std::string>;  // 25 rows, trailing blanks removed
+
+// A fresh, empty folder under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+class Session {
+public:
+    // `script` in the script format; screens are taken at its "screen" lines.
+    explicit Session(const std::string& script, std::uint64_t seed = 1);
+
+    // Shuffles the name lists from the shipped data as start-up does, reads the
+    // place names, and builds a new game at `turns` (prints its start line).
+    void NewGame(double turns = 0);
+    // Loads a save file's text into the state (fails the test when refused).
+    void LoadFixture(const std::string& saveText);
+
+    // Runs `body` until it returns, the script runs out, or the farewell.
+    // Returns the exit status the program would have (0 normally).
+    int Run(const std::function<void(Game&)>& body);
+    // The whole program as `korvanth --script` runs it (start-up and all).
+    int RunProgram();
+
+    const std::vector<Rows>& screens();
+    // Row `row` (1-based) of screen `index` (negative counts from the end).
+    std::string row(int index, int row);
+    // Text of `row` from column `col` (1-based) for `length` characters.
+    std::string at(int index, int row, int col, int length);
+    bool farewellShown() const { return farewell_; }
+
+    Game& game() { return g; }
+    HeadlessHost& host() { return host_; }
+    const std::string& output() const { return outText_; }
+    const Paths& paths() const { return paths_; }
+
+private:
+    TempDir dir_;
+    std::ostringstream out_;
+    std::string outText_;
+    std::vector<Rows> screens_;
+    bool parsed_ = false;
+    bool farewell_ = false;
+    HeadlessHost host_;
+    Console con_;
+    Random rng_;
+    NameSource persons_, dragons_;
+    Paths paths_;
+
+public:
+    Game g;
+};
+
+// The text of a script from lines.
+std::string Script(std::initializer_list<std::string> lines);
+
+}  // namespace korvanth::test
