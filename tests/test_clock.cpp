@@ -1,0 +1,257 @@
+// The game clock: the date fields, the date line, one tick's order of checks
+// and the periodic update.
+#include <gtest/gtest.h>
+
+#include "core/clock.h"
+#include "tests/harness.h"
+
+using namespace korvanth;
+using namespace korvanth::test;
+
+namespace {
+
+// A new game whose timers are out of reach, so a tick raises only what a test sets up.
+Session& Quiet(Session& s) {
+    s.NewGame(0);
+    GameState& st = s.g.state;
+    for (float* t : {&st.ThreadTime, &st.HatchTime, &st.ConclaveTime, &st.LordHolderConclaveTime, &st.FlightTime})
+        *t = 1e9f;
+    st.CharacterUpdateTime = 1000000000;
+    return s;
+}
+
+}  // namespace
+
+TEST(Clock, TimeBreakdown) {
+    struct Case { float time; int pass; int first, second, third; } cases[] = {
+        {0, 0, 0, 0, 0},        {4567, 0, 7, 28, 2},   {-19999, -1, 0, 0, 190}, {100000, 1, 0, 0, 0},
+        {-1, -1, 18, 99, 199},  {19.5f, 0, 0, 1, 0},   {20.5f, 0, 0, 1, 0},     {99999.4f, 0, 19, 99, 49},
+    };
+    for (auto c : cases) {
+        GameState s;
+        s.GameTime = c.time;
+        s.PassState = static_cast<std::int16_t>(c.pass);
+        DateFields d = TimeBreakdown(s);
+        EXPECT_EQ(d.first, c.first) << c.time;
+        EXPECT_EQ(d.second, c.second) << c.time;
+        EXPECT_EQ(d.third, c.third) << c.time;
+    }
+}
+
+TEST(Clock, DateLine) {
+    struct Case { float time; int pass; const char* line; } cases[] = {
+        {4567, 0, "       DAY  7.28. 2 TENTH PASS"},
+        {-1, -1, "       DAY 18.99.199 NINTH INTERVAL"},
+        {0, 0, "       DAY  0. 0. 0 TENTH PASS"},
+        {100000, 1, "       DAY  0. 0. 0 TENTH INTERVAL"},
+    };
+    for (auto c : cases) {
+        Session s("");
+        s.g.con.setWidth(40);
+        s.g.state.GameTime = c.time;
+        s.g.state.PassState = static_cast<std::int16_t>(c.pass);
+        DrawDate(s.g);
+        EXPECT_EQ(s.g.con.screen().rowText(25), c.line);
+    }
+}
+
+TEST(Clock, WaitEndsOnAKeyAndPutsTheCursorBack) {
+    Session s(Script({"wait 1", "type 5"}));
+    Quiet(s);
+    s.g.con.locate(22, 16);
+    float t0 = s.g.state.GameTime;
+    s.Run([](Game& g) { ClockWait(g); });
+    EXPECT_EQ(s.g.state.EventCode, 0);
+    EXPECT_TRUE(s.g.con.keyWaiting());
+    EXPECT_EQ(s.g.con.screen().cursorRow(), 22);
+    EXPECT_EQ(s.g.con.screen().cursorCol(), 16);
+    // A second of waiting is 200 ticks, about 12 units.
+    EXPECT_NEAR(s.g.state.GameTime - t0, 12.0, 0.2);
+    EXPECT_EQ(s.g.con.screen().rowText(25), "       DAY 12. 0. 0 TENTH PASS");
+}
+
+TEST(Clock, EndOfThePassRaisesItsEventWithoutTheDate) {
+    Session s("");
+    Quiet(s);
+    GameState& st = s.g.state;
+    st.GameTime = 99999.5f;
+    bool key = false;
+    DateMemo memo;
+    ClockTick(s.g, key, memo);
+    EXPECT_EQ(st.EventCode, kEventPassTurns);
+    EXPECT_EQ(s.g.con.screen().rowText(25), "");
+    // The Ninth Interval ends at time 0.
+    st.PassState = -1;
+    st.GameTime = -0.01f;
+    st.EventCode = 0;
+    ClockTick(s.g, key, memo);
+    EXPECT_EQ(st.EventCode, 0);
+    ClockTick(s.g, key, memo);
+    EXPECT_EQ(st.EventCode, kEventPassTurns);
+    // In the Tenth Interval it never comes.
+    st.PassState = 1;
+    st.GameTime = 150000;
+    st.EventCode = 0;
+    ClockTick(s.g, key, memo);
+    EXPECT_EQ(st.EventCode, 0);
+}
+
+TEST(Clock, ClutchTimerWithAndWithoutRoom) {
+    Session s("");
+    Quiet(s);
+    GameState& st = s.g.state;
+    bool key = false;
+    DateMemo memo;
+    st.HatchTime = st.GameTime + 149;
+    ClockTick(s.g, key, memo);
+    EXPECT_EQ(st.EventCode, kEventClutch);  // slots 110..119 are vacant in a new game
+    // With every weyrling slot filled no clutch is laid and the hatching moves off.
+    for (int i = 100; i <= 119; ++i) st.CharacterTable[static_cast<std::size_t>(i)].name = "W'x";
+    st.EventCode = 0;
+    float now = st.GameTime;
+    ClockTick(s.g, key, memo);
+    EXPECT_EQ(st.EventCode, 0);
+    EXPECT_GE(st.HatchTime, now + 350);
+    EXPECT_LT(st.HatchTime, now + 0.06f + 2350);
+    // Past the hatching time itself, with room: the clutch and then the hatching; the hatching wins.
+    st.CharacterTable[115].name.clear();
+    st.HatchTime = st.GameTime - 1;
+    ClockTick(s.g, key, memo);
+    EXPECT_EQ(st.EventCode, kEventHatching);
+}
+
+TEST(Clock, ThreadfallOnlyDuringThePass) {
+    Session s("");
+    Quiet(s);
+    GameState& st = s.g.state;
+    bool key = false;
+    DateMemo memo;
+    st.ThreadTime = st.GameTime - 1;
+    ClockTick(s.g, key, memo);
+    EXPECT_EQ(st.EventCode, kEventThreadfall);
+    st.EventCode = 0;
+    st.PassState = 1;
+    ClockTick(s.g, key, memo);
+    EXPECT_EQ(st.EventCode, 0);
+}
+
+TEST(Clock, PeriodicUpdateOfAnEmptySlotChangesNothing) {
+    Session s("");
+    Quiet(s);
+    GameState& st = s.g.state;
+    for (int i = 0; i <= 122; ++i) {
+        st.CharacterTable[static_cast<std::size_t>(i)].name.clear();
+        st.CharacterTable[static_cast<std::size_t>(i)].AttributeCode = 100000 + i;
+    }
+    auto before = st.CharacterTable;
+    auto dragons = st.DragonTable;
+    for (int k = 0; k < 500; ++k) PeriodicUpdate(s.g);
+    for (int i = 0; i <= 122; ++i) {
+        EXPECT_EQ(st.CharacterTable[static_cast<std::size_t>(i)].AttributeCode,
+                  before[static_cast<std::size_t>(i)].AttributeCode);
+        EXPECT_EQ(st.DragonTable[static_cast<std::size_t>(i)].DragonCode, dragons[static_cast<std::size_t>(i)].DragonCode);
+    }
+    EXPECT_EQ(st.EventCode, 0);
+}
+
+TEST(Clock, WeyrlingTrainingLevelKeepsItsDigitsInRange) {
+    // A level of 98 that gains 4 is 102: fatigue 10 clamps to 9, experience 2.
+    Session s("");
+    Quiet(s);
+    GameState& st = s.g.state;
+    for (int i = 0; i <= 122; ++i) st.CharacterTable[static_cast<std::size_t>(i)].name.clear();
+    st.CharacterTable[105].name = "T'ven";
+    st.CharacterTable[105].AttributeCode = 159891;  // morale 5, level 98, health 9, in training
+    st.DragonTable[105].DragonCode = 1291;
+    st.WeyrlingmasterCount = 0;
+    bool seen92 = false;
+    for (int k = 0; k < 3000 && !seen92; ++k) {
+        st.CharacterTable[105].AttributeCode = 159891;
+        PeriodicUpdate(s.g);
+        if (st.CurrentCharacter != 105) continue;
+        int code = st.CharacterTable[105].AttributeCode;
+        int level = CodeDigit(code, 2) * 10 + CodeDigit(code, 3);
+        // With no Weyrlingmaster a trained weyrling gains 1..3: 99, 90..91 after the clamp.
+        EXPECT_TRUE(level == 99 || level == 90 || level == 91) << level;
+    }
+    // Exactly the case of +4 (a Weyrlingmaster adds rnd(3)).
+    st.WeyrlingmasterCount = 1;
+    for (int k = 0; k < 20000 && !seen92; ++k) {
+        st.CharacterTable[105].AttributeCode = 159891;
+        PeriodicUpdate(s.g);
+        if (st.CurrentCharacter != 105) continue;
+        int code = st.CharacterTable[105].AttributeCode;
+        seen92 = CodeDigit(code, 2) == 9 && CodeDigit(code, 3) == 2;
+    }
+    EXPECT_TRUE(seen92);
+}
+
+TEST(Clock, ThePlayerNeverDiesOfTheUpdate) {
+    Session s("");
+    Quiet(s);
+    GameState& st = s.g.state;
+    for (int i = 1; i <= 122; ++i) st.CharacterTable[static_cast<std::size_t>(i)].name.clear();
+    for (int k = 0; k < 5000; ++k) {
+        st.CharacterTable[0].AttributeCode = 100000;  // health 0, weyred
+        st.DragonTable[0].DragonCode = 1400;           // dragon health 0, grounded
+        st.EventCode = 0;
+        PeriodicUpdate(s.g);
+        ASSERT_EQ(st.EventCode, 0);
+    }
+}
+
+TEST(Clock, DeathOddsOfTheUpdate) {
+    // A weyred rider at health 0 dies with chance 1 in 4; an active one 1 in 2;
+    // an off-duty rider at health 0 who loses 1 always (health -1, rnd(0) = 0).
+    struct Case { std::int32_t code; double odds; } cases[] = {{150000, 0.25}, {150001, 0.5}};
+    for (auto c : cases) {
+        Session s("", 11);
+        Quiet(s);
+        GameState& st = s.g.state;
+        for (int i = 0; i <= 122; ++i)
+            if (i != 7) st.CharacterTable[static_cast<std::size_t>(i)].name.clear();
+        int runs = 0, deaths = 0;
+        for (int k = 0; k < 200000; ++k) {
+            st.CharacterTable[7].AttributeCode = c.code;
+            st.DragonTable[7].DragonCode = 1391;
+            st.EventCode = 0;
+            PeriodicUpdate(s.g);
+            if (st.CurrentCharacter != 7) continue;
+            // Only runs where the health stayed at 0 through the update count.
+            ++runs;
+            deaths += st.EventCode == kEventRiderDies;
+        }
+        ASSERT_GT(runs, 1000);
+        // Health may rise before the test (weyred riders heal), so the odds are at most these.
+        EXPECT_LT(static_cast<double>(deaths) / runs, c.odds + 0.03) << c.code;
+        EXPECT_GT(static_cast<double>(deaths) / runs, c.odds * 0.4) << c.code;
+    }
+}
+
+TEST(Clock, OpinionKeepsItsSpeakerWhenTheUpdateRunsInTheSameTick) {
+    // Every tick runs the periodic update; ticks go on until an opinion is voiced.
+    Session s("", 3);
+    Quiet(s);
+    GameState& st = s.g.state;
+    bool key = false;
+    DateMemo memo;
+    int opinions = 0;
+    for (int k = 0; k < 400000 && opinions < 5; ++k) {
+        st.CharacterUpdateTime = static_cast<std::int32_t>(st.GameTime) - 1;
+        st.EventCode = 0;
+        ClockTick(s.g, key, memo);
+        if (st.EventCode == kEventOpinionOther || st.EventCode == kEventOpinionOwn) {
+            ++opinions;
+            EXPECT_GE(st.CurrentCharacter, 135);
+            EXPECT_LE(st.CurrentCharacter, 165);
+            // The digits are the speaker's, for the handler to read.
+            std::int16_t regard = st.Digit5;
+            UnpackAttributes(st);
+            EXPECT_EQ(st.Digit5, regard);
+            if (st.EventCode == kEventOpinionOwn) {
+                EXPECT_TRUE(regard == 1 || regard == 5);
+            }
+        }
+    }
+    EXPECT_EQ(opinions, 5);
+}
