@@ -175,10 +175,11 @@ double Console::readNumber(std::string_view prompt, bool mark) {
 
 void Console::waitOrKey(double seconds) {
     double until = host_.now() + seconds / speed_;
-    while (true) {
-        pump(keys_.empty());
+    // Time running out wins over a key arriving at the same instant: a script
+    // that waits out a message then sees the next screen, not this one again.
+    while (keys_.empty() && host_.now() < until) {
+        pump(true);
         if (!keys_.empty()) return;
-        if (host_.now() >= until) return;
         idleWait(until);
     }
 }
