@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <unistd.h>
 
 #include "core/datafiles.h"
@@ -66,6 +67,12 @@ void Session::LoadFixture(const std::string& saveText) {
         persons_ = NameSource(ReadDataItems(paths_, "VAELNAME.txt", 225));
         dragons_ = NameSource(ReadDataItems(paths_, "DRGNNAME.txt", 184));
     }
+}
+
+void Session::OverrideDataFile(const std::string& name, const std::string& text) {
+    if (paths_.dataDirs.front() != dataDir_.path()) paths_.dataDirs.insert(paths_.dataDirs.begin(), dataDir_.path());
+    std::ofstream out(std::filesystem::path(dataDir_.path()) / name, std::ios::binary | std::ios::trunc);
+    out << text;
 }
 
 int Session::Run(const std::function<void(Game&)>& body) {

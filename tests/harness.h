@@ -56,9 +56,12 @@ public:
     HeadlessHost& host() { return host_; }
     const std::string& output() const { return outText_; }
     const Paths& paths() const { return paths_; }
+    // Puts a data file of the test's own before the shipped ones.
+    void OverrideDataFile(const std::string& name, const std::string& text);
 
 private:
     TempDir dir_;
+    TempDir dataDir_;
     std::ostringstream out_;
     std::string outText_;
     std::vector<Rows> screens_;
