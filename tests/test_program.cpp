@@ -1,0 +1,94 @@
+// The korvanth program as a command-line user meets it: options, exit codes,
+// messages, and scripted runs that replay exactly.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sys/wait.h>
+
+#include "tests/harness.h"
+
+using namespace korvanth::test;
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+};
+
+// Runs the program with `args` (already quoted), standard error joined to the output.
+Result Korvanth(const std::string& args) {
+    std::string cmd = std::string("'") + KORVANTH_BINARY + "' " + args + " 2>&1 </dev/null";
+    Result r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+std::string WriteScript(const TempDir& dir, const std::string& text) {
+    std::string path = dir.path() + "/script.txt";
+    std::ofstream(path) << text;
+    return path;
+}
+
+}  // namespace
+
+TEST(Program, HelpVersionAndBadOptions) {
+    Result help = Korvanth("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: korvanth"), std::string::npos);
+    EXPECT_NE(help.out.find("--script FILE"), std::string::npos);
+    Result version = Korvanth("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("korvanth ", 0), 0u);
+    for (const char* bad : {"--bogus", "--speed 0", "--seed -4", "--script"}) {
+        Result r = Korvanth(bad);
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_NE(r.out.find("korvanth --help"), std::string::npos) << bad;
+    }
+}
+
+TEST(Program, AMissingDataFileIsNamedWithTheFoldersSearched) {
+    TempDir data, save;
+    Result r = Korvanth("--data-dir '" + data.path() + "' --save-dir '" + save.path() + "' --script /dev/null");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("VAELNAME.txt"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(data.path()), std::string::npos) << r.out;
+    // A short list is refused as plainly.
+    std::ofstream(data.path() + "/VAELNAME.txt") << "Only\nThree\nNames\n";
+    r = Korvanth("--data-dir '" + data.path() + "' --save-dir '" + save.path() + "' --script /dev/null");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("holds 3 items; the game needs 225"), std::string::npos) << r.out;
+}
+
+TEST(Program, AMalformedScriptLineStopsTheRun) {
+    TempDir dir, save;
+    std::string script = WriteScript(dir, "# fine\ntype J'xen\njump 3\n");
+    Result r = Korvanth("--script '" + script + "' --save-dir '" + save.path() + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("script line 3"), std::string::npos) << r.out;
+}
+
+TEST(Program, AScriptedGameReplaysExactlyForItsSeed) {
+    TempDir dir, save;
+    std::string script = WriteScript(dir, Script({"type J'xen", "enter", "type quilth", "enter", "type 0", "enter",
+                                                  "type x", "wait 20", "screen", "type 2", "enter", "screen", "esc"}));
+    std::string args = "--script '" + script + "' --save-dir '" + save.path() + "' --seed 7";
+    Result a = Korvanth(args);
+    Result b = Korvanth(args);
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(a.out, b.out);
+    // Three screens: the two asked for and the farewell.
+    std::size_t screens = 0;
+    for (std::size_t p = a.out.find("@screen"); p != std::string::npos; p = a.out.find("@screen", p + 1)) ++screens;
+    EXPECT_EQ(screens, 3u);
+    Result other = Korvanth("--script '" + script + "' --save-dir '" + save.path() + "' --seed 8");
+    EXPECT_NE(a.out, other.out);
+}
