@@ -249,6 +249,7 @@ void ClockTick(Game& g, bool& keySeen, DateMemo& memo) {
         }
     }
     if (rng.oneIn(20000)) {
+        // An injury and the plague each have a draw of their own.
         if (rng.rnd(8) != 0) {
             s.CurrentCharacter = static_cast<std::int16_t>(rng.rnd(123));
             if (!s.CharacterTable[static_cast<std::size_t>(s.CurrentCharacter)].name.empty()) {
@@ -257,9 +258,8 @@ void ClockTick(Game& g, bool& keySeen, DateMemo& memo) {
                 ClampAttributes(s);
                 StoreCurrent(s);
             }
-        } else {
-            s.EventCode = kEventPlague;
         }
+        if (rng.rnd(8) == 0) s.EventCode = kEventPlague;
     }
     if (rng.oneIn(20000)) s.EventCode = kEventVisit;
     if (rng.oneIn(50000)) s.EventCode = kEventMeetingRequest;
