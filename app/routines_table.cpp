@@ -1,5 +1,6 @@
 #include "app/routines_table.h"
 
+#include "personnel/profile.h"
 #include "personnel/wings.h"
 
 namespace korvanth {
@@ -8,6 +9,7 @@ Routines GameRoutines() {
     Routines r;
     // The commands and the events' own scenes join here as they are written;
     // until then the menu redraws and the main loop stands in for an event.
+    r.commands[1] = CharacterProfile;
     r.commands[2] = DragonwingStatus;
     return r;
 }
