@@ -1,6 +1,8 @@
 #include "app/routines_table.h"
 
+#include "personnel/delegate.h"
 #include "personnel/profile.h"
+#include "personnel/transfer.h"
 #include "personnel/wings.h"
 
 namespace korvanth {
@@ -11,6 +13,8 @@ Routines GameRoutines() {
     // until then the menu redraws and the main loop stands in for an event.
     r.commands[1] = CharacterProfile;
     r.commands[2] = DragonwingStatus;
+    r.commands[3] = TransferDragonrider;
+    r.commands[5] = DelegateWings;
     return r;
 }
 

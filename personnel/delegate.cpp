@@ -1,0 +1,211 @@
+#include "personnel/delegate.h"
+
+#include <initializer_list>
+#include <string_view>
+
+#include "core/clock.h"
+#include "core/console/format.h"
+#include "core/screens.h"
+#include "personnel/picker.h"
+#include "personnel/wings.h"
+
+namespace korvanth {
+
+namespace {
+
+// Below this average a wing is too tired, or (once the Pass has begun) too
+// untried, to speak for the weyr.
+constexpr int kFitToDelegate = 5;
+
+enum class Next { Menu, Leave };
+
+const std::string& Name(const GameState& s, int i) { return s.CharacterTable[static_cast<std::size_t>(i)].name; }
+
+// A refused order: the message (its last line with two beeps) and the wait.
+void Refusal(Game& g, std::initializer_list<std::string_view> lines) {
+    std::size_t left = lines.size();
+    for (std::string_view line : lines) {
+        g.con.print(line);
+        g.con.printLine(--left == 0 ? "\a\a" : "");
+    }
+    PressAnyKeyPrompt(g);
+}
+
+void ClearRows(Game& g, int top, int bottom) {
+    g.con.setWindow(top, bottom);
+    g.con.clearWindow();
+    g.con.resetWindow();
+}
+
+// The answer of the picker, or where the command goes when there is none.
+bool Picked(Game& g, int& index, Next& next) {
+    const GameState& s = g.state;
+    if (s.EventCode != 0 || s.CurrentCharacter == kPickReturn) {
+        next = Next::Leave;
+        return false;
+    }
+    if (s.CurrentCharacter == kPickNone) {
+        next = Next::Menu;
+        return false;
+    }
+    index = s.CurrentCharacter;
+    return true;
+}
+
+Next Recall(Game& g) {
+    GameState& s = g.state;
+    Console& con = g.con;
+    con.cls();
+    con.printLine("RECALL A WING:");
+    con.printLine();
+    con.printLine("Who's Wing do you wish to recall?");
+    PickCharacter(g);
+    int n = 0;
+    Next next = Next::Menu;
+    if (!Picked(g, n, next)) return next;
+
+    con.locate(5, 1);
+    if (n > kLastWeyrling) {
+        Refusal(g, {"MUST RECALL A DRAGONWING"});
+        return Next::Menu;
+    }
+    if (n >= kFirstWeyrling) {
+        Refusal(g, {"WEYRLINGS CAN NOT BE DELEGATED,", "THEREFORE THEY CAN NOT BE RECALLED"});
+        return Next::Menu;
+    }
+    if (n % 10 != 0) {
+        Refusal(g, {"DESIGNATE WINGS TO BE RECALLED BY", "THEIR RESPECTIVE WINGLEADERS"});
+        return Next::Menu;
+    }
+    auto wing = static_cast<std::size_t>(n / 10);
+    if (s.WingDelegate[wing] == 0) {
+        Refusal(g, {"WING NOT ASSIGNED OUT OF THE WEYR"});
+        return Next::Menu;
+    }
+
+    // The due time stays: nothing reads it while the wing is at home.
+    s.WingDelegate[wing] = 0;
+    ClearRows(g, 2, 5);
+    con.locate(3, 1);
+    s.CurrentCharacter = static_cast<std::int16_t>(n);
+    PrintCharacterTitle(g);
+    con.printLine("and his Wing reporting back to Weyr.");
+    if (s.EventCode == 0) PressAnyKeyPrompt(g);
+    return Next::Leave;
+}
+
+Next Delegate(Game& g) {
+    GameState& s = g.state;
+    Console& con = g.con;
+    con.cls();
+    con.printLine("DELEGATE WING");
+    con.printLine();
+    con.printLine("With whom do you wish to negotiagte /");
+    con.printLine("assign a dragonwing?");
+    PickCharacter(g);
+    int target = 0;
+    Next next = Next::Menu;
+    if (!Picked(g, target, next)) return next;
+
+    con.locate(6, 1);
+    if (target < kFirstWeyrleader) {
+        Refusal(g, {"CAN NOT DELEGATE WING TO WEYRFOLK"});
+        return Next::Menu;
+    }
+    ClearRows(g, 2, 6);
+    con.locate(3, 1);
+    s.CurrentCharacter = static_cast<std::int16_t>(target);
+    PrintCharacterTitle(g);
+    con.printLine();
+    con.printLine("receives");
+
+    con.locate(9, 1);
+    con.print("Who's Wing do you wish to represent you?");
+    PickCharacter(g);
+    int leader = 0;
+    if (!Picked(g, leader, next)) return next;
+
+    con.locate(11, 1);
+    if (leader > kLastWeyrling) {
+        Refusal(g, {"ANCIENTS' PLATEAU MUST BE REPRESENTED", "BY A DRAGONWING"});
+        return Next::Menu;
+    }
+    if (leader >= kFirstWeyrling) {
+        Refusal(g, {"WEYRLINGS CAN NOT REPRESENT THE WEYR"});
+        return Next::Menu;
+    }
+    if (leader % 10 != 0) {
+        Refusal(g, {"DELEGATE WINGS BY THEIR RESPECTIVE", "WINGLEADERS"});
+        return Next::Menu;
+    }
+    WingAverageResult rating = WingAverages(g, leader, false);
+    s.CurrentCharacter = static_cast<std::int16_t>(leader);
+    if (rating.fatigue < kFitToDelegate) {
+        Refusal(g, {"WING IS TOO FATIGUED TO BE DELEGATED"});
+        return Next::Menu;
+    }
+    // Before the Pass no rider has met Thread, so none is asked to have.
+    if (s.PassState != -1 && rating.experience < kFitToDelegate) {
+        Refusal(g, {"WING IS TOO INEXPERIENCED TO BE", "DELEGATED"});
+        return Next::Menu;
+    }
+
+    ClearRows(g, 8, 11);
+    con.locate(9, 1);
+    con.printLine(Name(s, leader) + " of " + kWeyrName);
+    con.print("and his dragonwing");
+    if (target >= kFirstWeyrcraft && target <= kLastWeyrcraft) {
+        con.printLine(" for assistance");
+        con.print("in weyrcraft duties");
+    }
+    con.printLine(".");
+    RecordDelegation(g, leader / 10, target);
+    if (s.EventCode == 0) PressAnyKeyPrompt(g);
+    return Next::Leave;
+}
+
+void DrawMenu(Game& g) {
+    Console& con = g.con;
+    con.cls();
+    con.printLine("DELEGATE WINGS:");
+    con.printLine();
+    con.printLine();
+    con.printLine("1 - Negotiate Individually / Assign to");
+    con.printLine("                             Weyrcraft");
+    con.printLine();
+    con.printLine("2 - Recall Wing");
+    con.printLine();
+    con.printLine("3 - Cancel");
+}
+
+}  // namespace
+
+void RecordDelegation(Game& g, int wing, int target) {
+    GameState& s = g.state;
+    auto w = static_cast<std::size_t>(wing);
+    s.WingDelegate[w] = target;
+    double due = static_cast<double>(s.GameTime) + 50 + g.rng.uniform() * 200;
+    s.WingDelegateDue[w] = static_cast<std::int32_t>(RoundHalfEven(due));
+}
+
+void DelegateWings(Game& g) {
+    GameState& s = g.state;
+    Console& con = g.con;
+    while (true) {
+        if (s.EventCode != 0) return;
+        int order = 0;
+        do {
+            DrawMenu(g);
+            con.locate(22, 1);
+            con.print("ORDERS: ");
+            ClockWait(g);
+            if (s.EventCode != 0) return;
+            // Beyond 16 bits is no order at all: the menu again.
+            order = ToInt16(NumberValue(con.readLine("ORDERS: "))).value_or(0);
+        } while (order < 1 || order > 3);
+        if (order == 3) return;
+        if ((order == 1 ? Delegate(g) : Recall(g)) == Next::Leave) return;
+    }
+}
+
+}  // namespace korvanth
