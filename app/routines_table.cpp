@@ -1,5 +1,6 @@
 #include "app/routines_table.h"
 
+#include "personnel/assign.h"
 #include "personnel/delegate.h"
 #include "personnel/profile.h"
 #include "personnel/transfer.h"
@@ -14,6 +15,7 @@ Routines GameRoutines() {
     r.commands[1] = CharacterProfile;
     r.commands[2] = DragonwingStatus;
     r.commands[3] = TransferDragonrider;
+    r.commands[4] = AssignDragonrider;
     r.commands[5] = DelegateWings;
     return r;
 }

@@ -1,0 +1,169 @@
+#include "personnel/assign.h"
+
+#include "core/clock.h"
+#include "core/console/format.h"
+#include "core/screens.h"
+#include "personnel/listings.h"
+#include "personnel/picker.h"
+
+namespace korvanth {
+
+namespace {
+
+constexpr int kOrderWingProfile = 11;
+constexpr int kOrderDetail = 12;
+constexpr int kOrderReturn = 13;
+constexpr int kOrderGround = 9;
+constexpr int kOrderUnground = 10;
+constexpr std::int16_t kDutyWeyrlingmaster = 3;
+constexpr std::int16_t kDutyWeyrsecond = 9;
+
+const char* const kDutyMenu[11] = {
+    " 0 - Regular duty (Rider)", " 1 - Weyrsecond",       " 2 - Watchrider",
+    " 3 - Weyrlingmaster",       " 4 - Search",           " 5 - Off duty",
+    " 6 - Restrict to Weyr",     " 7 - Extra training",   " 8 - Restrict to weyr",
+    " 9 - Ground dragon",        "10 - Regular duty (Dragon)",
+};
+
+// The counts follow the code a rider gives up.
+void LeaveDuty(GameState& s) {
+    if (s.Digit5 == kDutyWeyrlingmaster) --s.WeyrlingmasterCount;
+    if (s.Digit5 == kDutyWeyrsecond) --s.WeyrsecondCount;
+}
+
+// One duty order, 0..10, on a rider the player picks.
+OrderOutcome DutyOrder(Game& g, int order) {
+    GameState& s = g.state;
+    PickCharacter(g);
+    if (s.EventCode != 0 || s.CurrentCharacter == kPickReturn) return OrderOutcome::Leave;
+    const int n = s.CurrentCharacter;
+    if (n == kPickNone) return OrderOutcome::Redraw;
+    const auto slot = static_cast<std::size_t>(n);
+
+    // Every check is made: a vacant slot among the queen riders or the other
+    // weyrs' leaders gets both its messages, one below the other.
+    g.con.locate(18, 1);
+    bool refused = false;
+    if (n >= kSeniorWeyrwoman && n <= kLastWeyrleader) {
+        if (!RefuseAndWait(g, {"CAN NOT ASSIGN A DUTY TO ANOTHER", "WEYRLEADER"})) return OrderOutcome::Leave;
+        refused = true;
+    }
+    if (n >= kFirstWeyrcraft) {
+        if (!RefuseAndWait(g, {"CHARACTER NOT A DRAGONRIDER"})) return OrderOutcome::Leave;
+        refused = true;
+    }
+    if (s.CharacterTable[slot].name.empty()) {
+        if (!RefuseAndWait(g, {"NO CHARACTER"})) return OrderOutcome::Leave;
+        refused = true;
+    }
+    if (refused) return OrderOutcome::Redraw;
+
+    if (order >= 1 && order <= 7) {
+        if (n >= kFirstWeyrling) {
+            if (!RefuseAndWait(g, {"CAN NOT ASSIGN THAT DUTY TO A", "WEYRLING"})) return OrderOutcome::Leave;
+            return OrderOutcome::Redraw;
+        }
+        UnpackAttributes(s);
+        LeaveDuty(s);
+        s.Digit5 = DutyCodeForOrder(order);
+        if (s.Digit5 == kDutyWeyrlingmaster) ++s.WeyrlingmasterCount;
+        if (s.Digit5 == kDutyWeyrsecond) ++s.WeyrsecondCount;
+        s.CharacterTable[slot].AttributeCode = PackAttributes(s);
+        return OrderOutcome::Ask;
+    }
+
+    UnpackAttributes(s);
+    UnpackDragon(s);
+    if (order == kOrderGround) {
+        s.DragonStatus = 0;
+    } else if (order == kOrderUnground) {
+        s.DragonStatus = 1;
+    } else {
+        LeaveDuty(s);
+        s.Digit5 = DutyCodeForOrder(order);
+    }
+    s.CharacterTable[slot].AttributeCode = PackAttributes(s);
+    s.DragonTable[slot].DragonCode = PackDragon(s);
+    return OrderOutcome::Ask;
+}
+
+}  // namespace
+
+std::int16_t DutyCodeForOrder(int order) {
+    switch (order) {
+        case 0: return 1;
+        case 1: return kDutyWeyrsecond;
+        case 8: return 0;
+        default: return static_cast<std::int16_t>(order);
+    }
+}
+
+OrderAnswer AskOrder(Game& g, std::string_view prompt) {
+    ClearMessageArea(g);
+    g.con.locate(22, 1);
+    g.con.print(prompt);
+    ClockWait(g);
+    OrderAnswer a;
+    if (g.state.EventCode != 0) {
+        a.event = true;
+        return a;
+    }
+    std::string text = g.con.readLine(prompt);
+    a.empty = text.empty();
+    a.number = ToInt16(NumberValue(text));
+    return a;
+}
+
+void PrintDutyMenu(Game& g) {
+    for (const char* line : kDutyMenu) g.con.printLine(line);
+}
+
+bool RefuseAndWait(Game& g, std::initializer_list<std::string_view> lines) {
+    std::size_t i = 0;
+    for (std::string_view line : lines) {
+        g.con.print(line);
+        if (++i == lines.size()) g.con.print("\a\a");
+        g.con.printLine();
+    }
+    int row = g.con.screen().cursorRow();
+    int col = g.con.screen().cursorCol();
+    PressAnyKeyPrompt(g);
+    if (g.state.EventCode != 0) return false;
+    g.con.locate(row, col);
+    return true;
+}
+
+void AssignDragonrider(Game& g) {
+    GameState& s = g.state;
+    Console& con = g.con;
+    while (s.EventCode == 0) {
+        con.cls();
+        con.printLine("ASSIGN DRAGONRIDER:");
+        con.printLine();
+        PrintDutyMenu(g);
+        con.printLine("11 - Wing profile");
+        con.printLine("12 - Detail by attribute");
+        con.printLine("13 - RETURN");
+
+        OrderOutcome next = OrderOutcome::Ask;
+        while (next == OrderOutcome::Ask) {
+            OrderAnswer a = AskOrder(g, "ORDERS: ");
+            if (a.event) return;
+            if (a.number == kOrderReturn) return;
+            if (a.empty || !a.number || *a.number < 0 || *a.number > kOrderReturn) {
+                next = OrderOutcome::Redraw;
+                break;
+            }
+            const int order = *a.number;
+            if (order == kOrderWingProfile)
+                next = WingProfile(g);
+            else if (order == kOrderDetail)
+                next = DetailByAttribute(g);
+            else
+                next = DutyOrder(g, order);
+        }
+        if (next == OrderOutcome::Leave) return;
+    }
+}
+
+}  // namespace korvanth
