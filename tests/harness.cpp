@@ -138,4 +138,13 @@ std::string Script(std::initializer_list<std::string> lines) {
     return s;
 }
 
+std::string RowOf(std::initializer_list<std::pair<int, std::string>> pieces) {
+    std::string row;
+    for (const auto& [col, text] : pieces) {
+        row.resize(static_cast<std::size_t>(col - 1), ' ');
+        row += text;
+    }
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+}
+
 }  // namespace korvanth::test

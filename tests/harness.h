@@ -80,4 +80,7 @@ public:
 // The text of a script from lines.
 std::string Script(std::initializer_list<std::string> lines);
 
+// A screen row with each text placed at its column, trailing blanks removed.
+std::string RowOf(std::initializer_list<std::pair<int, std::string>> pieces);
+
 }  // namespace korvanth::test

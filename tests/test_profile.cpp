@@ -13,16 +13,6 @@ namespace {
 
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
-// A screen row with each text placed at its column, trailing blanks removed.
-std::string RowOf(std::initializer_list<std::pair<int, std::string>> pieces) {
-    std::string row;
-    for (const auto& [col, text] : pieces) {
-        row.resize(static_cast<std::size_t>(col - 1), ' ');
-        row += text;
-    }
-    return row.substr(0, row.find_last_not_of(' ') + 1);
-}
-
 // Puts the clock's events and its attribute updates out of reach, so that a
 // profile shows exactly the digits a test sets.
 void Calm(GameState& s) {

@@ -31,16 +31,6 @@ void Vacate(GameState& s, int i) {
 
 constexpr Member kNines{9, 9, 9, 9, 1, 2, 9, 1};
 
-// A screen row with each text placed at its column, trailing blanks removed.
-std::string RowOf(std::initializer_list<std::pair<int, std::string>> pieces) {
-    std::string row;
-    for (const auto& [col, text] : pieces) {
-        row.resize(static_cast<std::size_t>(col - 1), ' ');
-        row += text;
-    }
-    return row.substr(0, row.find_last_not_of(' ') + 1);
-}
-
 std::string Line(const std::string& name, int m, int f, int e, int h, int d) {
     auto n = [](int v) { return " " + std::to_string(v) + " "; };
     return RowOf({{1, name}, {10, "-"}, {12, n(m)}, {17, n(f)}, {22, n(e)}, {27, n(h)}, {32, n(d)}});
