@@ -218,6 +218,8 @@ void StartUp(Game& g, const Routines& routines, StartOptions options) {
     con.armEscTrap(true);
     if (options.opening) {
         Opening(g);
+        // A key pressed to hurry the opening is not the start of a name.
+        con.discardKeys();
     } else {
         con.showCursor(false);
         con.setWidth(40);
