@@ -71,7 +71,7 @@ private:
     void touch() { ++generation_; }
 
     std::array<Cell, kRows * kMaxColumns> cells_{};
-    int width_ = 80;
+    int width_ = 40;  // the game's screen; only the farewell needs 80
     int row_ = 1;
     int col_ = 1;
     bool pendingWrap_ = false;
