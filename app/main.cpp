@@ -150,6 +150,7 @@ void CheckFolders(const Paths& paths) {
 int Play(Host& host, const Options& o, const Paths& paths, std::uint64_t seed, bool headless) {
     PaceOptions pace;
     pace.speed = o.speed;
+    if (!headless) pace.tickBatchSeconds = 1.0 / 60;
     Console con(host, pace);
     Random rng(seed);
     NameSource persons, dragons;

@@ -19,7 +19,10 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 }  // namespace
 
 Console::Console(Host& host, PaceOptions pace)
-    : host_(host), tickLen_(pace.tickSeconds / std::max(pace.speed, 1e-6)), speed_(std::max(pace.speed, 1e-6)) {
+    : host_(host),
+      tickLen_(pace.tickSeconds / std::max(pace.speed, 1e-6)),
+      speed_(std::max(pace.speed, 1e-6)),
+      tickBatch_(std::min(std::max(pace.tickBatchSeconds, 0.0), kMaxTickLag / 2)) {
     soundEnd_ = host_.now();
     present();
 }
@@ -205,7 +208,7 @@ void Console::awaitTick() {
     if (nextTick_ < t - kMaxTickLag) nextTick_ = t;
     while (t < nextTick_) {
         maybePresent(false);
-        host_.sleepUntil(nextTick_);
+        host_.sleepUntil(nextTick_ + std::max(0.0, tickBatch_ - tickLen_));
         pump(keys_.empty());
         if (!keys_.empty()) break;
         t = host_.now();

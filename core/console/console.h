@@ -22,6 +22,10 @@ struct FarewellRequest {};
 struct PaceOptions {
     double tickSeconds = 0.005;  // real time of one clock tick
     double speed = 1.0;          // scales every game pause (not sound)
+    // A real-time front end may let due ticks gather for this long and run
+    // them together, so an idle game wakes about 60 times a second instead of
+    // at every tick. A key still wakes it at once. Headless runs keep 0.
+    double tickBatchSeconds = 0;
 };
 
 class Console {
@@ -113,6 +117,7 @@ private:
     bool trapArmed_ = false;
     double tickLen_;
     double speed_;
+    double tickBatch_;
     double nextTick_ = 0;
     double lastPresent_ = -1;
     std::uint64_t presentedGeneration_ = 0;
