@@ -18,6 +18,7 @@
 #include "core/game.h"
 #include "core/startup.h"
 #include "platform/headless_host.h"
+#include "platform/recording_host.h"
 #ifdef KORVANTH_HAVE_TERMINAL
 #include "platform/terminal_host.h"
 #endif
@@ -32,10 +33,11 @@ using namespace korvanth;
 
 struct Options {
     std::optional<std::string> script;
+    std::optional<std::string> record;
     std::optional<std::uint64_t> seed;
     std::optional<std::string> saveDir;
     std::optional<std::string> dataDir;
-    double speed = 1.0;
+    std::optional<double> speed;
     bool mute = false;
 };
 
@@ -50,6 +52,8 @@ const char* const kUsage =
     "  --save-dir DIR     keep saved games and name lists in DIR\n"
     "  --data-dir DIR     read the game's data files from DIR\n"
     "  --script FILE      play FILE headless (virtual time, screens on stdout)\n"
+    "  --record FILE      write this session to FILE as a script that replays it\n"
+    "                     exactly (the opening and the title are skipped)\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
@@ -85,10 +89,12 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
         }
         if (a == "--mute") {
             o.mute = true;
-        } else if (a == "--script" || a == "--save-dir" || a == "--data-dir" || a == "--seed" || a == "--speed") {
+        } else if (a == "--script" || a == "--record" || a == "--save-dir" || a == "--data-dir" || a == "--seed" ||
+                   a == "--speed") {
             auto v = need();
             if (!v || v->empty()) return UsageError("option " + a + " needs a value");
             if (a == "--script") o.script = *v;
+            if (a == "--record") o.record = *v;
             if (a == "--save-dir") o.saveDir = *v;
             if (a == "--data-dir") o.dataDir = *v;
             if (a == "--seed") {
@@ -108,6 +114,25 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
         }
     }
     return std::nullopt;
+}
+
+// A recording names its seed and speed in its first comment lines; they
+// count when the command line does not give them.
+void ReadScriptHeader(const std::string& text, Options& o) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line) && line.rfind('#', 0) == 0) {
+        if (line.rfind("# seed ", 0) == 0 && !o.seed) {
+            char* end = nullptr;
+            unsigned long long n = std::strtoull(line.c_str() + 7, &end, 10);
+            if (end != line.c_str() + 7) o.seed = n;
+        }
+        if (line.rfind("# speed ", 0) == 0 && !o.speed) {
+            char* end = nullptr;
+            double x = std::strtod(line.c_str() + 8, &end);
+            if (end != line.c_str() + 8 && x >= 0.01 && x <= 1000) o.speed = x;
+        }
+    }
 }
 
 Paths ResolvePaths(const Options& o) {
@@ -147,17 +172,19 @@ void CheckFolders(const Paths& paths) {
 }
 
 // Plays the game on `host` until it ends; returns the exit status.
-int Play(Host& host, const Options& o, const Paths& paths, std::uint64_t seed, bool headless) {
+// `opening`: the intro and title; `realTime`: a player at a terminal, for
+// whom clock ticks may gather into frames (a recording steps them exactly).
+int Play(Host& host, const Options& o, const Paths& paths, std::uint64_t seed, bool opening, bool realTime) {
     PaceOptions pace;
-    pace.speed = o.speed;
-    if (!headless) pace.tickBatchSeconds = 1.0 / 60;
+    pace.speed = o.speed.value_or(1.0);
+    if (realTime) pace.tickBatchSeconds = 1.0 / 60;
     Console con(host, pace);
     Random rng(seed);
     NameSource persons, dragons;
     Game g{GameState{}, con, rng, persons, dragons, paths};
     Routines routines = GameRoutines();
     try {
-        StartUp(g, routines, StartOptions{!headless});
+        StartUp(g, routines, StartOptions{opening});
     } catch (const FarewellRequest&) {
         Farewell(g);
         host.finish(con.screen());
@@ -188,13 +215,14 @@ int main(int argc, char** argv) {
         text << in.rdbuf();
         std::vector<ScriptStep> steps;
         std::string error;
+        ReadScriptHeader(text.str(), o);
         if (!ParseScript(text.str(), steps, error)) {
             std::cerr << "korvanth: " << error << "\n";
             return 2;
         }
         HeadlessHost host(std::move(steps), std::cout);
         try {
-            return Play(host, o, paths, o.seed.value_or(1), true);
+            return Play(host, o, paths, o.seed.value_or(1), false, false);
         } catch (const HostQuit& q) {
             std::cout.flush();
             return q.status;
@@ -207,6 +235,18 @@ int main(int argc, char** argv) {
 #ifdef KORVANTH_HAVE_TERMINAL
     std::uint64_t seed = o.seed.value_or(
         static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    std::ofstream recordFile;
+    if (o.record) {
+        recordFile.open(*o.record, std::ios::binary | std::ios::trunc);
+        if (!recordFile) {
+            std::cerr << "korvanth: cannot write the recording " << *o.record << "\n";
+            return 1;
+        }
+        recordFile << "# seed " << seed << "\n";
+        if (o.speed) recordFile << "# speed " << *o.speed << "\n";
+        recordFile << "# recorded by korvanth " << KORVANTH_VERSION << "; replay with: korvanth --script FILE\n";
+        recordFile.flush();
+    }
     std::unique_ptr<TerminalHost> host;
     try {
         host = std::make_unique<TerminalHost>(TerminalOptions{o.mute});
@@ -217,7 +257,12 @@ int main(int argc, char** argv) {
     int status = 0;
     std::string failure;
     try {
-        status = Play(*host, o, paths, seed, false);
+        if (o.record) {
+            RecordingHost recorder(*host, recordFile);
+            status = Play(recorder, o, paths, seed, false, false);
+        } else {
+            status = Play(*host, o, paths, seed, true, true);
+        }
     } catch (const HostQuit& q) {
         status = q.status;
     } catch (const DataFileError& e) {

@@ -44,6 +44,13 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
                 !std::isfinite(s) || s < 0)
                 return bad("wait needs a number of seconds");
             steps.push_back({ScriptStep::Wait, 0, s});
+        } else if (word == "at") {
+            char* end = nullptr;
+            double s = std::strtod(rest.c_str(), &end);
+            if (rest.empty() || (end && *end != '\0' && std::string(end).find_first_not_of(' ') != std::string::npos) ||
+                !std::isfinite(s) || s < 0)
+                return bad("at needs a time in seconds");
+            steps.push_back({ScriptStep::At, 0, s});
         } else if (word == "screen") {
             if (!rest.empty() && rest.find_first_not_of(' ') != std::string::npos) return bad("unexpected text");
             steps.push_back({ScriptStep::Screen, 0, 0});
@@ -85,6 +92,10 @@ void HeadlessHost::pollInput(std::vector<Key>& keys, bool idle) {
             case ScriptStep::Wait:
                 waitUntil_ = now_ + step.seconds;
                 if (step.seconds > 0) return;
+                break;
+            case ScriptStep::At:
+                waitUntil_ = step.seconds;
+                if (now_ < waitUntil_) return;
                 break;
             case ScriptStep::Key: keys.push_back(step.key); return;
         }

@@ -13,9 +13,9 @@ namespace korvanth {
 
 // One line of a script.
 struct ScriptStep {
-    enum Kind { Key, Wait, Screen } kind;
+    enum Kind { Key, Wait, At, Screen } kind;
     int key = 0;         // Key
-    double seconds = 0;  // Wait
+    double seconds = 0;  // Wait: a span; At: a moment since the start
 };
 
 // Parses a script. On a malformed line returns false and sets `error` to a
