@@ -113,6 +113,7 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
             return UsageError("unknown option '" + a + "'");
         }
     }
+    if (o.script && o.record) return UsageError("--record plays in the terminal; it cannot go with --script");
     return std::nullopt;
 }
 

@@ -48,7 +48,7 @@ TEST(Program, HelpVersionAndBadOptions) {
     Result version = Korvanth("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("korvanth ", 0), 0u);
-    for (const char* bad : {"--bogus", "--speed 0", "--seed -4", "--script"}) {
+    for (const char* bad : {"--bogus", "--speed 0", "--seed -4", "--script", "--script a --record b"}) {
         Result r = Korvanth(bad);
         EXPECT_EQ(r.status, 2) << bad;
         EXPECT_NE(r.out.find("korvanth --help"), std::string::npos) << bad;
