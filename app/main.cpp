@@ -48,7 +48,7 @@ const char* const kUsage =
     "  --mute             play without sound\n"
     "  --speed X          run the game clock X times as fast (default 1)\n"
     "  --seed N           start the random generator from N (default: the clock;\n"
-    "                     1 with --script)\n"
+    "                     with --script the script's '# seed N' line, else 1)\n"
     "  --save-dir DIR     keep saved games and name lists in DIR\n"
     "  --data-dir DIR     read the game's data files from DIR\n"
     "  --script FILE      play FILE headless (virtual time, screens on stdout)\n"
