@@ -132,7 +132,7 @@ TEST(Picker, ReturnGoesThroughNinePagesAndStartsAgain) {
     });
     for (int page = 0; page < 9; ++page) {
         int first = 20 * page;
-        char head[8];
+        char head[16];
         std::snprintf(head, sizeof head, "%3d)", first);
         EXPECT_EQ(s.row(page, 1).substr(0, 4), head) << "page " << page + 1;
         int shown = std::min(20, 166 - first);
