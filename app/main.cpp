@@ -106,7 +106,8 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
             if (a == "--speed") {
                 char* end = nullptr;
                 double x = std::strtod(v->c_str(), &end);
-                if (*end != '\0' || !(x >= 0.01 && x <= 1000)) return UsageError("--speed needs a number from 0.01 to 1000");
+                if (*end != '\0' || !(x >= 0.01 && x <= 1000))
+                    return UsageError("--speed needs a number from 0.01 to 1000");
                 o.speed = x;
             }
         } else {
@@ -234,8 +235,8 @@ int main(int argc, char** argv) {
     }
 
 #ifdef KORVANTH_HAVE_TERMINAL
-    std::uint64_t seed = o.seed.value_or(
-        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    std::uint64_t seed =
+        o.seed.value_or(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     std::ofstream recordFile;
     if (o.record) {
         recordFile.open(*o.record, std::ios::binary | std::ios::trunc);

@@ -36,8 +36,7 @@ void ClockTicks() {
     con.setWidth(40);
     NewGame(g, 0);
     GameState& s = g.state;
-    for (float* t : {&s.ThreadTime, &s.HatchTime, &s.ConclaveTime, &s.LordHolderConclaveTime, &s.FlightTime})
-        *t = 1e9f;
+    for (float* t : {&s.ThreadTime, &s.HatchTime, &s.ConclaveTime, &s.LordHolderConclaveTime, &s.FlightTime}) *t = 1e9f;
     const long kTicks = 5'000'000;
     bool keySeen = false;
     DateMemo memo;

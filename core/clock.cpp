@@ -79,7 +79,8 @@ void UpdateRider(GameState& s, Random& rng, int singer, int healer, int tanner) 
     if (rng.oneIn(3)) s.Fatigue = static_cast<std::int16_t>(s.Fatigue + 1 + rng.rnd(tanner));
     if (rng.oneIn(5)) s.Experience = static_cast<std::int16_t>(s.Experience + 1);
     if (rng.oneIn(5)) s.Health = static_cast<std::int16_t>(s.Health + 1 + rng.rnd(healer));
-    if (rng.oneIn(3)) s.DragonHealth = static_cast<std::int16_t>(s.DragonHealth + 1 + rng.rnd(s.DragonColour == 2 ? 2 : 0));
+    if (rng.oneIn(3))
+        s.DragonHealth = static_cast<std::int16_t>(s.DragonHealth + 1 + rng.rnd(s.DragonColour == 2 ? 2 : 0));
     switch (s.Digit5) {
         case 0:
             s.Morale = static_cast<std::int16_t>(s.Morale - rng.rnd(3));

@@ -64,8 +64,9 @@ std::vector<std::string> ReadDataItems(const Paths& paths, const std::string& na
     std::string path = FindDataFile(paths, name);
     std::vector<std::string> items = ReadItems(path);
     if (items.size() < count)
-        throw DataFileError("the data file " + path + " holds " + std::to_string(items.size()) + " items; the game needs " +
-                            std::to_string(count) + " (searched: " + FolderList(paths) + ")");
+        throw DataFileError("the data file " + path + " holds " + std::to_string(items.size()) +
+                            " items; the game needs " + std::to_string(count) + " (searched: " + FolderList(paths) +
+                            ")");
     items.resize(count);
     return items;
 }

@@ -64,9 +64,7 @@ void EventPlaceholder(Game& g, int code) {
         case kEventLordHolderConclave:
             s.LordHolderConclaveTime = static_cast<float>(g.rng.uniform() * 2000 + s.GameTime + 500);
             break;
-        case kEventMatingFlight:
-            s.FlightTime = static_cast<float>(g.rng.uniform() * 3000 + s.GameTime + 500);
-            break;
+        case kEventMatingFlight: s.FlightTime = static_cast<float>(g.rng.uniform() * 3000 + s.GameTime + 500); break;
         case kEventDelegationDue:
             for (int k = 0; k < kWings; ++k) {
                 auto w = static_cast<std::size_t>(k);
@@ -163,7 +161,8 @@ void DispatchEvent(Game& g, const Routines& routines) {
 
 void MainLoopStart(Game& g) {
     std::vector<std::string> places = ReadDataItems(g.paths, "placname.dat", kPlaceCount);
-    for (int i = 0; i < kPlaceCount; ++i) g.state.PlaceNames[static_cast<std::size_t>(i)] = places[static_cast<std::size_t>(i)];
+    for (int i = 0; i < kPlaceCount; ++i)
+        g.state.PlaceNames[static_cast<std::size_t>(i)] = places[static_cast<std::size_t>(i)];
     g.con.resetWindow();
     g.con.locate(24, 1);
     g.con.printLine("PRESS ANY KEY TO BEGIN:\a\a\a");

@@ -132,7 +132,8 @@ std::string ParseSave(const std::string& text, GameState& out) {
         d.name = in.text();
         d.DragonCode = in.int16();
     }
-    for (float* t : {&s.ThreadTime, &s.HatchTime, &s.ClutchState, &s.ConclaveTime, &s.LordHolderConclaveTime, &s.FlightTime})
+    for (float* t :
+         {&s.ThreadTime, &s.HatchTime, &s.ClutchState, &s.ConclaveTime, &s.LordHolderConclaveTime, &s.FlightTime})
         *t = in.real();
     for (int w = 0; w < kWings; ++w) {
         s.WingDelegate[static_cast<std::size_t>(w)] = in.int32();

@@ -28,9 +28,9 @@ struct CellPos {
     int row, col;
 };
 constexpr CellPos kDissolve[27] = {
-    {9, 27},  {9, 13},  {9, 28},  {11, 18}, {9, 29},  {11, 24}, {9, 12},  {9, 16},  {9, 18},
-    {11, 21}, {9, 30},  {11, 17}, {9, 26},  {9, 14},  {11, 19}, {11, 23}, {9, 25},  {9, 11},
-    {9, 17},  {9, 23},  {9, 15},  {11, 20}, {11, 22}, {9, 21},  {9, 19},  {9, 24},  {9, 20},
+    {9, 27},  {9, 13}, {9, 28},  {11, 18}, {9, 29},  {11, 24}, {9, 12},  {9, 16}, {9, 18},
+    {11, 21}, {9, 30}, {11, 17}, {9, 26},  {9, 14},  {11, 19}, {11, 23}, {9, 25}, {9, 11},
+    {9, 17},  {9, 23}, {9, 15},  {11, 20}, {11, 22}, {9, 21},  {9, 19},  {9, 24}, {9, 20},
 };
 
 const char* const kTraditionalNames[7] = {"At'ri", "I'mari", "F'rent", "W'kile", "L'trent", "S'len", "A'leob"};
@@ -144,7 +144,8 @@ void NewGame(Game& g, double turns) {
     s.StartTime = s.GameTime;
 
     DateFields d = TimeBreakdown(s);
-    g.con.printUsing(d.third < 100 ? "    Begin DAY ##_.##_.##" : "    Begin DAY ##_.##_.###", {d.first, d.second, d.third});
+    g.con.printUsing(d.third < 100 ? "    Begin DAY ##_.##_.##" : "    Begin DAY ##_.##_.###",
+                     {d.first, d.second, d.third});
     g.con.printLine(PeriodWords(s));
 
     s.CurrentCharacter = kPlayer;

@@ -12,20 +12,20 @@ namespace korvanth {
 
 // Roster layout: the index of a character fixes who he is.
 constexpr int kPlayer = 0;
-constexpr int kLastRider = 99;          // 1..99 ten wings of ten (10w leads wing w)
+constexpr int kLastRider = 99;  // 1..99 ten wings of ten (10w leads wing w)
 constexpr int kFirstWeyrling = 100;
 constexpr int kLastWeyrling = 119;
 constexpr int kSeniorWeyrwoman = 120;
 constexpr int kLastWeyrwoman = 122;
-constexpr int kFirstWeyrleader = 123;   // the seven other weyrs' leaders
+constexpr int kFirstWeyrleader = 123;  // the seven other weyrs' leaders
 constexpr int kLastWeyrleader = 129;
-constexpr int kFirstWeyrcraft = 130;    // singer, healer, tanner, herder, miner
+constexpr int kFirstWeyrcraft = 130;  // singer, healer, tanner, herder, miner
 constexpr int kLastWeyrcraft = 134;
 constexpr int kFirstCraftmaster = 135;
 constexpr int kLastCraftmaster = 139;
 constexpr int kFirstHolder = 140;
 constexpr int kLastHolder = 165;
-constexpr int kCharacterSlots = 257;    // 166..256 are never used but are saved
+constexpr int kCharacterSlots = 257;  // 166..256 are never used but are saved
 constexpr int kDragonSlots = 130;
 constexpr int kPlaceCount = 38;
 constexpr int kWings = 10;

@@ -19,10 +19,17 @@ constexpr std::int16_t kDutyWeyrlingmaster = 3;
 constexpr std::int16_t kDutyWeyrsecond = 9;
 
 const char* const kDutyMenu[11] = {
-    " 0 - Regular duty (Rider)", " 1 - Weyrsecond",       " 2 - Watchrider",
-    " 3 - Weyrlingmaster",       " 4 - Search",           " 5 - Off duty",
-    " 6 - Restrict to Weyr",     " 7 - Extra training",   " 8 - Restrict to weyr",
-    " 9 - Ground dragon",        "10 - Regular duty (Dragon)",
+    " 0 - Regular duty (Rider)",
+    " 1 - Weyrsecond",
+    " 2 - Watchrider",
+    " 3 - Weyrlingmaster",
+    " 4 - Search",
+    " 5 - Off duty",
+    " 6 - Restrict to Weyr",
+    " 7 - Extra training",
+    " 8 - Restrict to weyr",
+    " 9 - Ground dragon",
+    "10 - Regular duty (Dragon)",
 };
 
 // The counts follow the code a rider gives up.

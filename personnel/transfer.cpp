@@ -59,8 +59,7 @@ private:
 // The checks both choices share. False when an event ended the command.
 bool CheckEither(Checks& c, int n) {
     if (n == kPlayer && !c.fail({"CAN NOT TRANSFER THE WEYRLEADER"})) return false;
-    if (n >= kSeniorWeyrwoman && n <= kLastWeyrleader && !c.fail({"CAN NOT TRANSFER ANOTHER WEYRLEADER"}))
-        return false;
+    if (n >= kSeniorWeyrwoman && n <= kLastWeyrleader && !c.fail({"CAN NOT TRANSFER ANOTHER WEYRLEADER"})) return false;
     if (n >= kFirstWeyrcraft && !c.fail({"NOT A DRAGONRIDER"})) return false;
     return true;
 }
@@ -83,8 +82,7 @@ bool CheckSecond(Game& g, Checks& c, int f, int s) {
     if (fromWeyrlings && !toWeyrlings && !Name(g.state, s).empty() && !c.fail({"MUST TRANSFER INTO VACANT SPOT"}))
         return false;
     if (fromWeyrlings && toWeyrlings && !c.fail({"MUST TRANSFER OUT OF THE WEYRLINGS'", "WING"})) return false;
-    if (!fromWeyrlings && f / 10 == s / 10 && f % 10 >= 2 && s % 10 >= 2 &&
-        !c.fail({"TRANSFER RESULTS IN NO CHANGE"}))
+    if (!fromWeyrlings && f / 10 == s / 10 && f % 10 >= 2 && s % 10 >= 2 && !c.fail({"TRANSFER RESULTS IN NO CHANGE"}))
         return false;
     if (fromWeyrlings && s % 10 <= 1 && !c.fail({"CAN NOT PROMOTE WEYRLING TO RANK", "STATUS"})) return false;
     return true;

@@ -19,8 +19,8 @@ ColourDepth ChooseDepth(bool hasColours, int colours, int colourPairs);
 int DosToAnsi(int dos);
 
 struct TermColour {
-    int pair = 0;          // curses colour pair; always 0 in Mono
-    int fg = 7;            // the terminal colours that pair stands for
+    int pair = 0;  // curses colour pair; always 0 in Mono
+    int fg = 7;    // the terminal colours that pair stands for
     int bg = 0;
     bool bold = false;     // Eight: a bright foreground
     bool reverse = false;  // Mono: a background other than black

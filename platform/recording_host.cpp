@@ -6,9 +6,7 @@
 
 namespace korvanth {
 
-RecordingHost::RecordingHost(Host& inner, std::ostream& out) : inner_(inner), out_(out) {
-    lastInner_ = inner_.now();
-}
+RecordingHost::RecordingHost(Host& inner, std::ostream& out) : inner_(inner), out_(out) { lastInner_ = inner_.now(); }
 
 RecordingHost::~RecordingHost() { flushText(); }
 

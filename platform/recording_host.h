@@ -42,13 +42,13 @@ private:
     std::ostream& out_;
     std::deque<Key> held_;
     std::vector<Key> incoming_;
-    double clock_ = 0;           // the time the game sees
-    double lastInner_ = 0;       // the inner clock when clock_ last moved
-    double lastRelease_ = 0;     // when the last key was given
-    bool idleWithout_ = false;   // an idle moment passed with no key since then
-    double lastIdle_ = 0;        // ... and this was the latest
+    double clock_ = 0;          // the time the game sees
+    double lastInner_ = 0;      // the inner clock when clock_ last moved
+    double lastRelease_ = 0;    // when the last key was given
+    bool idleWithout_ = false;  // an idle moment passed with no key since then
+    double lastIdle_ = 0;       // ... and this was the latest
     bool lastPollIdle_ = false;
-    std::string text_;           // printable keys not yet written
+    std::string text_;  // printable keys not yet written
 };
 
 }  // namespace korvanth

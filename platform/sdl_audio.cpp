@@ -30,8 +30,7 @@ bool Audible(double hz, double rate) { return hz >= 1.0 && hz < rate * 0.45; }
 
 }  // namespace
 
-ToneSynth::ToneSynth(int sampleRate)
-    : rate_(sampleRate > 0 ? sampleRate : 44100), ramp_(1.0 / (kRampSeconds * rate_)) {
+ToneSynth::ToneSynth(int sampleRate) : rate_(sampleRate > 0 ? sampleRate : 44100), ramp_(1.0 / (kRampSeconds * rate_)) {
     bell_.hz = kBellHz;
 }
 

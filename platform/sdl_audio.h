@@ -36,7 +36,7 @@ private:
     struct Voice {
         double phase = 0.0;  // 0..1, the wave is high in the first half
         double hz = 0.0;
-        double gain = 0.0;   // envelope, 0..1
+        double gain = 0.0;  // envelope, 0..1
         double next(double targetGain, double ramp, double sampleRate);
     };
 

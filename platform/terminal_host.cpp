@@ -181,9 +181,7 @@ struct TerminalHost::Impl {
     void setCursor(bool visible);
 
     // Time
-    double rawNow() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
+    double rawNow() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
     double now() const { return (tooSmall ? frozenAt : rawNow()) - pausedTotal; }
 
     void collectKeys(std::vector<Key>& keys);
@@ -461,8 +459,7 @@ void TerminalHost::Impl::checkResize() {
     if (!gResized) return;
     gResized = 0;
     winsize ws{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
-        resizeterm(ws.ws_row, ws.ws_col);
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resizeterm(ws.ws_row, ws.ws_col);
     sizeChanged();
 }
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <fstream>
-#include <unistd.h>
 
 #include "core/datafiles.h"
 #include "core/farewell.h"
@@ -49,7 +49,8 @@ void Session::NewGame(double turns) {
     persons_ = NameSource(ShuffleNameList(g, "VAELNAME", 224));
     dragons_ = NameSource(ShuffleNameList(g, "DRGNNAME", 183));
     auto places = ReadDataItems(paths_, "placname.dat", kPlaceCount);
-    for (int i = 0; i < kPlaceCount; ++i) g.state.PlaceNames[static_cast<std::size_t>(i)] = places[static_cast<std::size_t>(i)];
+    for (int i = 0; i < kPlaceCount; ++i)
+        g.state.PlaceNames[static_cast<std::size_t>(i)] = places[static_cast<std::size_t>(i)];
     g.state.CharacterTable[0].name = "J'xen";
     g.state.DragonTable[0].name = "Quilth";
     korvanth::NewGame(g, turns);

@@ -95,34 +95,28 @@ struct DutyCase {
     int order;
     std::string typed;  // the answer at the character prompt
     int index;
-    int duty, status, masters, seconds;             // before
+    int duty, status, masters, seconds;                  // before
     int wantDuty, wantStatus, wantMasters, wantSeconds;  // after
 };
 
 TEST(AssignDragonrider, DutyOrdersStoreTheirCodeAndKeepTheCounts) {
     const DutyCase cases[] = {
-        {1, "25", 25, 1, 1, 0, 0, 9, 1, 0, 1},   // Weyrsecond stores 9
-        {0, "25", 25, 9, 1, 0, 1, 1, 1, 0, 0},   // back to regular duty
-        {2, "25", 25, 9, 1, 0, 1, 2, 1, 0, 0},   // a Weyrsecond made Watchrider
-        {1, "25", 25, 9, 1, 2, 1, 9, 1, 2, 1},   // the duty he holds: no change
-        {3, "25", 25, 1, 1, 0, 0, 3, 1, 1, 0},
-        {3, "25", 25, 3, 1, 1, 0, 3, 1, 1, 0},
-        {4, "0", 0, 1, 1, 0, 0, 4, 1, 0, 0},     // the player himself on Search
-        {4, "J'xen", 0, 1, 1, 0, 0, 4, 1, 0, 0}, // letters pick the player
-        {5, "25", 25, 3, 1, 1, 0, 5, 1, 0, 0},
-        {6, "25", 25, 1, 1, 0, 0, 6, 1, 0, 0},
-        {7, "25", 25, 1, 0, 0, 0, 7, 0, 0, 0},   // a grounded dragon stays so
-        {8, "25", 25, 3, 1, 1, 0, 0, 1, 0, 0},   // restricted to the weyr is 0
-        {8, "25", 25, 9, 1, 0, 1, 0, 1, 0, 0},
-        {0, "25", 25, 3, 1, 1, 0, 1, 1, 0, 0},
-        {9, "25", 25, 9, 1, 0, 1, 9, 0, 0, 1},   // the dragon orders leave duty and counts
-        {10, "25", 25, 3, 0, 1, 0, 3, 1, 1, 0},
-        {10, "99", 99, 5, 0, 0, 0, 5, 1, 0, 0},
-        {9, "105", 105, 1, 1, 0, 0, 1, 0, 0, 0}, // a weyrling's dragon grounded
-        {10, "105", 105, 1, 0, 0, 0, 1, 1, 0, 0},
-        {8, "105", 105, 1, 1, 0, 0, 0, 1, 0, 0}, // a weyrling weyred
-        {0, "105", 105, 0, 1, 0, 0, 1, 1, 0, 0},
-        {2, "25.5", 26, 1, 1, 0, 0, 2, 1, 0, 0}, // ties to even
+        {1, "25", 25, 1, 1, 0, 0, 9, 1, 0, 1},  // Weyrsecond stores 9
+        {0, "25", 25, 9, 1, 0, 1, 1, 1, 0, 0},  // back to regular duty
+        {2, "25", 25, 9, 1, 0, 1, 2, 1, 0, 0},  // a Weyrsecond made Watchrider
+        {1, "25", 25, 9, 1, 2, 1, 9, 1, 2, 1},  // the duty he holds: no change
+        {3, "25", 25, 1, 1, 0, 0, 3, 1, 1, 0},    {3, "25", 25, 3, 1, 1, 0, 3, 1, 1, 0},
+        {4, "0", 0, 1, 1, 0, 0, 4, 1, 0, 0},      // the player himself on Search
+        {4, "J'xen", 0, 1, 1, 0, 0, 4, 1, 0, 0},  // letters pick the player
+        {5, "25", 25, 3, 1, 1, 0, 5, 1, 0, 0},    {6, "25", 25, 1, 1, 0, 0, 6, 1, 0, 0},
+        {7, "25", 25, 1, 0, 0, 0, 7, 0, 0, 0},  // a grounded dragon stays so
+        {8, "25", 25, 3, 1, 1, 0, 0, 1, 0, 0},  // restricted to the weyr is 0
+        {8, "25", 25, 9, 1, 0, 1, 0, 1, 0, 0},    {0, "25", 25, 3, 1, 1, 0, 1, 1, 0, 0},
+        {9, "25", 25, 9, 1, 0, 1, 9, 0, 0, 1},  // the dragon orders leave duty and counts
+        {10, "25", 25, 3, 0, 1, 0, 3, 1, 1, 0},   {10, "99", 99, 5, 0, 0, 0, 5, 1, 0, 0},
+        {9, "105", 105, 1, 1, 0, 0, 1, 0, 0, 0},  // a weyrling's dragon grounded
+        {10, "105", 105, 1, 0, 0, 0, 1, 1, 0, 0}, {8, "105", 105, 1, 1, 0, 0, 0, 1, 0, 0},  // a weyrling weyred
+        {0, "105", 105, 0, 1, 0, 0, 1, 1, 0, 0},  {2, "25.5", 26, 1, 1, 0, 0, 2, 1, 0, 0},  // ties to even
     };
     for (const DutyCase& c : cases) {
         SCOPED_TRACE("order " + std::to_string(c.order) + " on " + c.typed);
@@ -150,7 +144,8 @@ TEST(AssignDragonrider, DutyOrdersStoreTheirCodeAndKeepTheCounts) {
 }
 
 TEST(AssignDragonrider, WeyrsecondAndBackAgainInOneSitting) {
-    Session s(Script({"type 1", "enter", "type 25", "enter", "type 0", "enter", "type 25", "enter", "type 13", "enter"}));
+    Session s(
+        Script({"type 1", "enter", "type 25", "enter", "type 0", "enter", "type 25", "enter", "type 13", "enter"}));
     s.NewGame(0);
     GameState& st = s.g.state;
     Quiet(st);
@@ -201,8 +196,7 @@ TEST(AssignDragonrider, RefusedOrdersChangeNothingAndRedrawTheScreen) {
         const auto before = Snapshot(st);
 
         EXPECT_FALSE(RunAssign(s));
-        for (std::size_t i = 0; i < c.message.size(); ++i)
-            EXPECT_EQ(s.row(0, 18 + static_cast<int>(i)), c.message[i]);
+        for (std::size_t i = 0; i < c.message.size(); ++i) EXPECT_EQ(s.row(0, 18 + static_cast<int>(i)), c.message[i]);
         EXPECT_EQ(s.row(0, 18 + static_cast<int>(c.message.size())), "");
         EXPECT_EQ(s.row(0, 23), "PRESS ANY KEY TO CONTINUE:");
         EXPECT_EQ(s.host().recordedAudio().bells.size(), 2u);
@@ -350,18 +344,18 @@ TEST(AssignDragonrider, AnEventWhileAPromptWaitsEndsTheCommandReadingNothing) {
     // Each script leads to one prompt of the command and waits there until
     // Threadfall comes due; the keys typed after the wait must stay unread.
     const std::vector<std::string> scripts[] = {
-        {},                                        // "ORDERS: "
-        {"type 1", "enter"},                       // a duty order's character prompt
-        {"type 1", "enter", "type 121", "enter"},  // the any-key pause of a refusal
-        {"type 0", "enter", "type 122", "enter"},  // the first of two refusals
-        {"type 1", "enter", "type 1", "enter"},    // "ORDERS: " after an order on rider 1
-        {"type 11", "enter"},                      // the wing profile's character prompt
-        {"type 11", "enter", "type 35", "enter"},  // the any-key pause of its refusal
-        {"type 11", "enter", "type 20", "enter"},  // "ORDERS: " after a profile
-        {"type 12", "enter"},                      // "ATTRIBUTE: "
-        {"type 12", "enter", "type 6", "enter"},   // "STATUS: "
-        {"type 12", "enter", "type 2", "enter"},   // "OPERATION: "
-        {"type 12", "enter", "type 2", "enter", "type 2", "enter"},                   // "DELIMIT VALUE: "
+        {},                                                          // "ORDERS: "
+        {"type 1", "enter"},                                         // a duty order's character prompt
+        {"type 1", "enter", "type 121", "enter"},                    // the any-key pause of a refusal
+        {"type 0", "enter", "type 122", "enter"},                    // the first of two refusals
+        {"type 1", "enter", "type 1", "enter"},                      // "ORDERS: " after an order on rider 1
+        {"type 11", "enter"},                                        // the wing profile's character prompt
+        {"type 11", "enter", "type 35", "enter"},                    // the any-key pause of its refusal
+        {"type 11", "enter", "type 20", "enter"},                    // "ORDERS: " after a profile
+        {"type 12", "enter"},                                        // "ATTRIBUTE: "
+        {"type 12", "enter", "type 6", "enter"},                     // "STATUS: "
+        {"type 12", "enter", "type 2", "enter"},                     // "OPERATION: "
+        {"type 12", "enter", "type 2", "enter", "type 2", "enter"},  // "DELIMIT VALUE: "
         {"type 12", "enter", "type 2", "enter", "type 2", "enter", "type 12", "enter"},  // its refusal
         {"type 12", "enter", "type 2", "enter", "type 2", "enter", "type 5", "enter"},   // after a listing
     };

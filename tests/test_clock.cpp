@@ -23,9 +23,13 @@ Session& Quiet(Session& s) {
 }  // namespace
 
 TEST(Clock, TimeBreakdown) {
-    struct Case { float time; int pass; int first, second, third; } cases[] = {
-        {0, 0, 0, 0, 0},        {4567, 0, 7, 28, 2},   {-19999, -1, 0, 0, 190}, {100000, 1, 0, 0, 0},
-        {-1, -1, 18, 99, 199},  {19.5f, 0, 0, 1, 0},   {20.5f, 0, 0, 1, 0},     {99999.4f, 0, 19, 99, 49},
+    struct Case {
+        float time;
+        int pass;
+        int first, second, third;
+    } cases[] = {
+        {0, 0, 0, 0, 0},       {4567, 0, 7, 28, 2}, {-19999, -1, 0, 0, 190}, {100000, 1, 0, 0, 0},
+        {-1, -1, 18, 99, 199}, {19.5f, 0, 0, 1, 0}, {20.5f, 0, 0, 1, 0},     {99999.4f, 0, 19, 99, 49},
     };
     for (auto c : cases) {
         GameState s;
@@ -39,7 +43,11 @@ TEST(Clock, TimeBreakdown) {
 }
 
 TEST(Clock, DateLine) {
-    struct Case { float time; int pass; const char* line; } cases[] = {
+    struct Case {
+        float time;
+        int pass;
+        const char* line;
+    } cases[] = {
         {4567, 0, "       DAY  7.28. 2 TENTH PASS"},
         {-1, -1, "       DAY 18.99.199 NINTH INTERVAL"},
         {0, 0, "       DAY  0. 0. 0 TENTH PASS"},
@@ -149,7 +157,8 @@ TEST(Clock, PeriodicUpdateOfAnEmptySlotChangesNothing) {
     for (int i = 0; i <= 122; ++i) {
         EXPECT_EQ(st.CharacterTable[static_cast<std::size_t>(i)].AttributeCode,
                   before[static_cast<std::size_t>(i)].AttributeCode);
-        EXPECT_EQ(st.DragonTable[static_cast<std::size_t>(i)].DragonCode, dragons[static_cast<std::size_t>(i)].DragonCode);
+        EXPECT_EQ(st.DragonTable[static_cast<std::size_t>(i)].DragonCode,
+                  dragons[static_cast<std::size_t>(i)].DragonCode);
     }
     EXPECT_EQ(st.EventCode, 0);
 }
@@ -193,7 +202,7 @@ TEST(Clock, ThePlayerNeverDiesOfTheUpdate) {
     for (int i = 1; i <= 122; ++i) st.CharacterTable[static_cast<std::size_t>(i)].name.clear();
     for (int k = 0; k < 5000; ++k) {
         st.CharacterTable[0].AttributeCode = 100000;  // health 0, weyred
-        st.DragonTable[0].DragonCode = 1400;           // dragon health 0, grounded
+        st.DragonTable[0].DragonCode = 1400;          // dragon health 0, grounded
         st.EventCode = 0;
         PeriodicUpdate(s.g);
         ASSERT_EQ(st.EventCode, 0);
@@ -203,7 +212,10 @@ TEST(Clock, ThePlayerNeverDiesOfTheUpdate) {
 TEST(Clock, DeathOddsOfTheUpdate) {
     // A weyred rider at health 0 dies with chance 1 in 4; an active one 1 in 2;
     // an off-duty rider at health 0 who loses 1 always (health -1, rnd(0) = 0).
-    struct Case { std::int32_t code; double odds; } cases[] = {{150000, 0.25}, {150001, 0.5}};
+    struct Case {
+        std::int32_t code;
+        double odds;
+    } cases[] = {{150000, 0.25}, {150001, 0.5}};
     for (auto c : cases) {
         Session s("", 11);
         Quiet(s);

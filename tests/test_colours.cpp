@@ -15,12 +15,14 @@ TEST(Colours, DosNumbersBecomeAnsiNumbers) {
         const char* name;
     };
     const Case cases[] = {
-        {0, 0, "black"},        {1, 4, "blue"},           {2, 2, "green"},
-        {3, 6, "cyan"},         {4, 1, "red"},            {5, 5, "magenta"},
-        {6, 3, "brown"},        {7, 7, "light grey"},     {8, 8, "dark grey"},
-        {9, 12, "light blue"},  {10, 10, "light green"},  {11, 14, "light cyan"},
-        {12, 9, "light red"},   {13, 13, "light magenta"}, {14, 11, "yellow"},
-        {15, 15, "bright white"},
+        {0, 0, "black"},         {1, 4, "blue"},
+        {2, 2, "green"},         {3, 6, "cyan"},
+        {4, 1, "red"},           {5, 5, "magenta"},
+        {6, 3, "brown"},         {7, 7, "light grey"},
+        {8, 8, "dark grey"},     {9, 12, "light blue"},
+        {10, 10, "light green"}, {11, 14, "light cyan"},
+        {12, 9, "light red"},    {13, 13, "light magenta"},
+        {14, 11, "yellow"},      {15, 15, "bright white"},
     };
     for (const Case& c : cases) EXPECT_EQ(DosToAnsi(c.dos), c.ansi) << c.name;
 }
@@ -32,8 +34,8 @@ TEST(Colours, EightColoursShowBrightOnesAsBoldBase) {
         bool bold;
     };
     const Case cases[] = {
-        {1, 4, false}, {4, 1, false}, {6, 3, false}, {7, 7, false},
-        {8, 0, true},  {9, 4, true},  {12, 1, true}, {14, 3, true}, {15, 7, true},
+        {1, 4, false}, {4, 1, false}, {6, 3, false}, {7, 7, false}, {8, 0, true},
+        {9, 4, true},  {12, 1, true}, {14, 3, true}, {15, 7, true},
     };
     for (const Case& c : cases) {
         const TermColour t = ResolveColour(c.dos, 0, ColourDepth::Eight);
@@ -104,13 +106,10 @@ TEST(Colours, DepthFollowsColoursAndPairs) {
         ColourDepth depth;
     };
     const Case cases[] = {
-        {true, 256, 65536, ColourDepth::Sixteen},
-        {true, 16, 256, ColourDepth::Sixteen},
-        {true, 16, 128, ColourDepth::Sixteen},
-        {true, 16, 127, ColourDepth::Eight},  // one pair short of sixteen
-        {true, 8, 64, ColourDepth::Eight},    // xterm, screen, the Linux console
-        {true, 8, 63, ColourDepth::Mono},
-        {false, 256, 65536, ColourDepth::Mono},
+        {true, 256, 65536, ColourDepth::Sixteen}, {true, 16, 256, ColourDepth::Sixteen},
+        {true, 16, 128, ColourDepth::Sixteen},    {true, 16, 127, ColourDepth::Eight},  // one pair short of sixteen
+        {true, 8, 64, ColourDepth::Eight},  // xterm, screen, the Linux console
+        {true, 8, 63, ColourDepth::Mono},         {false, 256, 65536, ColourDepth::Mono},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChooseDepth(c.has, c.colours, c.pairs), c.depth) << c.colours << " colours, " << c.pairs << " pairs";

@@ -73,7 +73,7 @@ TEST(Screen, TabAndColours) {
     EXPECT_EQ(b.con.screen().rowText(1), "ab       -");
     EXPECT_EQ(b.con.screen().at(1, 10).fg, 15);
     EXPECT_EQ(b.con.screen().at(25, 40).bg, 2);  // the clear paints the background
-    b.con.tab(5);  // already past column 5: to the next line first
+    b.con.tab(5);                                // already past column 5: to the next line first
     EXPECT_EQ(b.con.screen().cursorRow(), 2);
     EXPECT_EQ(b.con.screen().cursorCol(), 5);
 }
@@ -168,7 +168,7 @@ TEST(Sound, NotesFollowTheMacroString) {
 TEST(Sound, ForegroundWaitsForTheSoundBeforeButNotForItself) {
     Bench b(Script({"wait 100"}));
     b.con.playMusic("mf");
-    b.con.tone(440, 18.2);  // about a second
+    b.con.tone(440, 18.2);           // about a second
     EXPECT_LT(b.host.now(), 0.001);  // returns as soon as it starts
     b.con.tone(220, 1);
     EXPECT_NEAR(b.host.now(), 18.2 * 65536.0 / 1193182.0, 1e-9);  // waited for the first

@@ -258,12 +258,9 @@ TEST(Delegate, WingMustBeFitToGo) {
              for (int i = 24; i <= 29; ++i) f.SetWingMember(i, Code(9, 9, 9, 9, 0), 1391);
          },
          0, kTired},
-        {"tired and untried: tiredness first",
-         [](Fixture& f) { f.SetWing(Code(6, 4, 2, 6, 1)); }, 0, kTired},
-        {"untried in the Pass",
-         [](Fixture& f) { f.SetWing(Code(6, 7, 2, 6, 1)); }, 0, kUntried},
-        {"untried in the Tenth Interval",
-         [](Fixture& f) { f.SetWing(Code(6, 7, 4, 6, 1)); }, 1, kUntried},
+        {"tired and untried: tiredness first", [](Fixture& f) { f.SetWing(Code(6, 4, 2, 6, 1)); }, 0, kTired},
+        {"untried in the Pass", [](Fixture& f) { f.SetWing(Code(6, 7, 2, 6, 1)); }, 0, kUntried},
+        {"untried in the Tenth Interval", [](Fixture& f) { f.SetWing(Code(6, 7, 4, 6, 1)); }, 1, kUntried},
         {"untried in the Ninth Interval",
          [](Fixture& f) {
              f.SetWing(Code(6, 7, 2, 6, 1));
@@ -315,17 +312,17 @@ TEST(Delegate, SendingAWing) {
     EXPECT_EQ(f.s.row(0, 10), "");
 
     const std::string after[] = {"DELEGATE WING",
-                           "",
-                           "Maelis -",
-                           "Journeyman-B " + Lower(f.Place(8)),
-                           "at Zarozodu' Zovezur Ivuz",
-                           "",
-                           "receives",
-                           "",
-                           "Benlar of Zarozodu' Zovezur Ivuz",
-                           "and his dragonwing for assistance",
-                           "in weyrcraft duties.",
-                           ""};
+                                 "",
+                                 "Maelis -",
+                                 "Journeyman-B " + Lower(f.Place(8)),
+                                 "at Zarozodu' Zovezur Ivuz",
+                                 "",
+                                 "receives",
+                                 "",
+                                 "Benlar of Zarozodu' Zovezur Ivuz",
+                                 "and his dragonwing for assistance",
+                                 "in weyrcraft duties.",
+                                 ""};
     for (int r = 1; r <= 12; ++r) EXPECT_EQ(f.s.row(1, r), after[r - 1]) << "row " << r;
     EXPECT_EQ(f.s.row(1, 23), kAnyKey);
     EXPECT_EQ(st.WingDelegate[2], 131);

@@ -56,7 +56,11 @@ TEST(Ballads, TheShippedFileHoldsTwentyOneBalladsThatFit) {
 }
 
 TEST(Farewell, PlacesTheBalladByItsSize) {
-    struct Case { std::vector<std::string> lines; int firstRow; int column; } cases[] = {
+    struct Case {
+        std::vector<std::string> lines;
+        int firstRow;
+        int column;
+    } cases[] = {
         {{"One line only"}, 12, (80 - 13) / 2},
         {{std::string(40, 'w'), "short"}, 11, 20},
     };

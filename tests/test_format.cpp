@@ -9,7 +9,9 @@
 using namespace korvanth;
 
 TEST(Format, RoundHalfEven) {
-    struct Case { double in, out; } cases[] = {
+    struct Case {
+        double in, out;
+    } cases[] = {
         {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {0.49, 0}, {10.6, 11}, {0.5, 0},
     };
     for (auto c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
@@ -24,10 +26,14 @@ TEST(Format, SixteenBitAssignmentRefusesWhatDoesNotFit) {
 }
 
 TEST(Format, NumberValueTakesTheLeadingNumber) {
-    struct Case { const char* text; double value; } cases[] = {
-        {"12abc", 12}, {"abc", 0}, {"", 0}, {"1.5", 1.5}, {"  7", 7}, {"-3x", -3}, {".06", 0.06},
-        {"1E-03", 0.001}, {"2e", 2}, {"4abc", 4}, {"+5", 5}, {"-", 0}, {".", 0}, {"1 2", 12},
-        {"10.6", 10.6}, {"1e400", 1.7976931348623157e308},
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"12abc", 12}, {"abc", 0},  {"", 0},        {"1.5", 1.5},
+        {"  7", 7},    {"-3x", -3}, {".06", 0.06},  {"1E-03", 0.001},
+        {"2e", 2},     {"4abc", 4}, {"+5", 5},      {"-", 0},
+        {".", 0},      {"1 2", 12}, {"10.6", 10.6}, {"1e400", 1.7976931348623157e308},
     };
     for (auto c : cases) EXPECT_DOUBLE_EQ(NumberValue(c.text), c.value) << '"' << c.text << '"';
 }
@@ -53,9 +59,12 @@ TEST(Format, StandardNumberFormat) {
 }
 
 TEST(Format, ShortRealReadsBackToTheSameReal) {
-    struct Case { float v; const char* text; } cases[] = {
-        {2000.0f, "2000"}, {1234.56f, "1234.56"}, {0.06f, ".06"}, {100000.0f, "100000"},
-        {0.001f, "1E-03"}, {12345678.0f, "1.234568E+07"}, {0.5f, ".5"}, {99999.94f, "99999.94"},
+    struct Case {
+        float v;
+        const char* text;
+    } cases[] = {
+        {2000.0f, "2000"}, {1234.56f, "1234.56"},         {0.06f, ".06"}, {100000.0f, "100000"},
+        {0.001f, "1E-03"}, {12345678.0f, "1.234568E+07"}, {0.5f, ".5"},   {99999.94f, "99999.94"},
     };
     for (auto c : cases) EXPECT_EQ(ShortReal(c.v), c.text) << c.v;
     // Every value the clock can reach survives the trip through text to 7

@@ -108,14 +108,10 @@ TEST(WingProfile, RowsShowMarkIndexNameNumbersAndStatus) {
     EXPECT_EQ(s.row(0, 4), kRiderHeading);
     EXPECT_EQ(s.row(0, 5), "");
     const char* rows[] = {
-        "*30) R'hadel  -  2   3   4   6   7",
-        "+31) S'tarn   -  5   5   5   5   5  1",
-        " 32) B'lenor  -  5   5   5   5   5  49",
-        " 33) K'vash   -  5   5   5   5   5  8",
-        " 34) D'mira   -  5   5   5   5   5  89",
-        " 36) F'leth   -  5   5   5   5   5  7",
-        " 37) G'orran  -  0   9   0   9   0  9",
-        " 38) H'isto   -  5   5   5   5   5  3",
+        "*30) R'hadel  -  2   3   4   6   7",     "+31) S'tarn   -  5   5   5   5   5  1",
+        " 32) B'lenor  -  5   5   5   5   5  49", " 33) K'vash   -  5   5   5   5   5  8",
+        " 34) D'mira   -  5   5   5   5   5  89", " 36) F'leth   -  5   5   5   5   5  7",
+        " 37) G'orran  -  0   9   0   9   0  9",  " 38) H'isto   -  5   5   5   5   5  3",
         " 39) M'alvare -  5   5   5   5   5  2",
     };
     for (int i = 0; i < 9; ++i) EXPECT_EQ(s.row(0, 6 + i), rows[i]) << "row " << 6 + i;
@@ -145,7 +141,8 @@ TEST(WingProfile, WeyrlingsShowTheirTrainingLevelThroughSlot119) {
 }
 
 TEST(WingProfile, PlayersWingAndTheLastWing) {
-    Session s(Script({"type 11", "enter", "type 0", "enter", "screen", "type 11", "enter", "type 90", "enter", "screen"}));
+    Session s(
+        Script({"type 11", "enter", "type 0", "enter", "screen", "type 11", "enter", "type 90", "enter", "screen"}));
     s.NewGame(0);
     Quiet(s.g.state);
     RunAssign(s);
@@ -180,8 +177,7 @@ TEST(WingProfile, OnlyWingleadersAndTheWeyrlingsNameAWing) {
         Quiet(s.g.state);
         const auto before = Snapshot(s.g.state);
         EXPECT_FALSE(RunAssign(s));
-        for (std::size_t i = 0; i < c.message.size(); ++i)
-            EXPECT_EQ(s.row(0, 18 + static_cast<int>(i)), c.message[i]);
+        for (std::size_t i = 0; i < c.message.size(); ++i) EXPECT_EQ(s.row(0, 18 + static_cast<int>(i)), c.message[i]);
         EXPECT_EQ(s.row(0, 23), "PRESS ANY KEY TO CONTINUE:");
         EXPECT_EQ(s.host().recordedAudio().bells.size(), 2u);
         ExpectOrdersRedrawn(s, 1);
@@ -196,8 +192,10 @@ TEST(DetailByAttribute, MenusMarkEachChoice) {
     s.NewGame(0);
     Quiet(s.g.state);
     RunAssign(s);
-    const char* menu[] = {"DETAIL BY ATTRIBUTE:", "",         " 1 - Morale",        " 2 - Fatigue",
-                          " 3 - Experience",      " 4 - Health", " 5 - Dragon health", " 6 - Status",
+    const char* menu[] = {"DETAIL BY ATTRIBUTE:", "",
+                          " 1 - Morale",          " 2 - Fatigue",
+                          " 3 - Experience",      " 4 - Health",
+                          " 5 - Dragon health",   " 6 - Status",
                           " 7 - RETURN"};
     for (int r = 1; r <= 9; ++r) EXPECT_EQ(s.row(0, r), menu[r - 1]) << "row " << r;
     EXPECT_EQ(s.row(0, 10), "");
@@ -275,13 +273,13 @@ TEST(DetailByAttribute, ListsTheRidersThatMeetTheCondition) {
         {{"3", "1", "3"}, {44}, {}},
         {{"4", "2", "1"}, {51}, {}},
         {{"5", "3", "8"}, {63}, {}},
-        {{"4", "2", "0.6"}, {51}, {}},       // 0.6 is taken as 1
-        {{"6", "1"}, {72, 73}, {"1", "1"}},  // Weyrseconds
-        {{"6", "8"}, {80}, {"8"}},           // restricted to the weyr
+        {{"4", "2", "0.6"}, {51}, {}},         // 0.6 is taken as 1
+        {{"6", "1"}, {72, 73}, {"1", "1"}},    // Weyrseconds
+        {{"6", "8"}, {80}, {"8"}},             // restricted to the weyr
         {{"6", "9"}, {82, 83}, {"59", "49"}},  // grounded dragons
-        {{"6", "0"}, {81}, {""}},            // regular duty
-        {{"6", "4"}, {83}, {"49"}},          // on Search
-        {{"6", "5.5"}, {}, {}},              // 6 after rounding: restricted to the Weyr, nobody
+        {{"6", "0"}, {81}, {""}},              // regular duty
+        {{"6", "4"}, {83}, {"49"}},            // on Search
+        {{"6", "5.5"}, {}, {}},                // 6 after rounding: restricted to the Weyr, nobody
     };
     for (const Case& c : cases) {
         std::vector<std::string> script = {"type 12", "enter"};
@@ -357,11 +355,21 @@ TEST(DetailByAttribute, RecountsTheWeyrlingmastersAndWeyrsecondsOfOccupiedSlots)
 
 TEST(DetailByAttribute, BadMenuNumbersRedrawTheOrdersScreen) {
     const std::vector<std::string> answers[] = {
-        {"type 7"}, {"type 0"}, {}, {"type abc"}, {"type 70000"}, {"type -3"},  // attribute
-        {"type 6", "enter", "type 11"}, {"type 6", "enter"}, {"type 6", "enter", "type -1"},
-        {"type 6", "enter", "type 99999"},                                                       // status
-        {"type 1", "enter", "type 0"}, {"type 1", "enter", "type 4"}, {"type 2", "enter"},       // operation
-        {"type 1", "enter", "type 2", "enter"}, {"type 5", "enter", "type 3", "enter", "type  "},  // delimit value
+        {"type 7"},
+        {"type 0"},
+        {},
+        {"type abc"},
+        {"type 70000"},
+        {"type -3"},  // attribute
+        {"type 6", "enter", "type 11"},
+        {"type 6", "enter"},
+        {"type 6", "enter", "type -1"},
+        {"type 6", "enter", "type 99999"},  // status
+        {"type 1", "enter", "type 0"},
+        {"type 1", "enter", "type 4"},
+        {"type 2", "enter"},  // operation
+        {"type 1", "enter", "type 2", "enter"},
+        {"type 5", "enter", "type 3", "enter", "type  "},  // delimit value
     };
     int n = 0;
     for (const auto& a : answers) {
@@ -395,9 +403,9 @@ TEST(DetailByAttribute, DelimitValuesOutOfRangeOrUselessAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.attribute) + " " + c.operation + " " + c.value);
-        Session s(Script({"type 12", "enter", std::string("type ") + c.attribute, "enter",
-                          std::string("type ") + c.operation, "enter", std::string("type ") + c.value, "enter",
-                          "screen", "type x", "screen"}));
+        Session s(
+            Script({"type 12", "enter", std::string("type ") + c.attribute, "enter", std::string("type ") + c.operation,
+                    "enter", std::string("type ") + c.value, "enter", "screen", "type x", "screen"}));
         s.NewGame(0);
         GameState& st = s.g.state;
         Quiet(st);

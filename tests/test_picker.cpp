@@ -51,13 +51,12 @@ TEST(Picker, TakesTheLeadingNumberRoundedOrShowsTheListForAnythingElse) {
         int result;
         bool list;
     } cases[] = {
-        {"abc", 0, false},    {"12abc", 12, false},  {"-1", -1, false},    {"0", 0, false},
-        {"165", 165, false},  {"999", 999, false},   {"2.5", 2, false},    {"3.5", 4, false},
-        {"-1.4", -1, false},  {"-0.4", 0, false},    {"1e2", 100, false},  {"999.4", 999, false},
-        {"", -1, true},       {"-2", -1, true},      {"166", -1, true},    {"998", -1, true},
-        {"1000", -1, true},   {"-1.6", -1, true},    {"165.6", -1, true},  {"998.5", -1, true},
-        {"32767", -1, true},  {"32768", -1, true},   {"-32769", -1, true}, {"1e40", -1, true},
-        {"-1e40", -1, true},   {"1e400", -1, true},   {"+5", 5, false},     {"-", 0, false},
+        {"abc", 0, false},   {"12abc", 12, false},  {"-1", -1, false},    {"0", 0, false},     {"165", 165, false},
+        {"999", 999, false}, {"2.5", 2, false},     {"3.5", 4, false},    {"-1.4", -1, false}, {"-0.4", 0, false},
+        {"1e2", 100, false}, {"999.4", 999, false}, {"", -1, true},       {"-2", -1, true},    {"166", -1, true},
+        {"998", -1, true},   {"1000", -1, true},    {"-1.6", -1, true},   {"165.6", -1, true}, {"998.5", -1, true},
+        {"32767", -1, true}, {"32768", -1, true},   {"-32769", -1, true}, {"1e40", -1, true},  {"-1e40", -1, true},
+        {"1e400", -1, true}, {"+5", 5, false},      {"-", 0, false},
     };
     for (const Case& c : cases) {
         std::string typed = *c.answer ? std::string("type ") + c.answer : "# nothing typed";
@@ -294,12 +293,12 @@ TEST(PickerTitle, WeyrwomenWeyrleadersAndWeyrcraft) {
     Put(st, 133, "Bram", 160002);
     Put(st, 134, "Grell", 160003);
 
-    EXPECT_EQ(Title(s, 120), (Rows4{"Modrane - rider of gold Vaskelith", "Senior Weyrwoman of Ancients' Plateau",
-                                    "Weyr", ""}));
-    EXPECT_EQ(Title(s, 121), (Rows4{"Ysolde - rider of gold Orlith", "Junior weyrwoman at Ancients' Plateau",
-                                    "Weyr", ""}));
-    EXPECT_EQ(Title(s, 122), (Rows4{"Cathe - rider of gold Brenth", "Junior weyrwoman at Ancients' Plateau",
-                                    "Weyr", ""}));
+    EXPECT_EQ(Title(s, 120),
+              (Rows4{"Modrane - rider of gold Vaskelith", "Senior Weyrwoman of Ancients' Plateau", "Weyr", ""}));
+    EXPECT_EQ(Title(s, 121),
+              (Rows4{"Ysolde - rider of gold Orlith", "Junior weyrwoman at Ancients' Plateau", "Weyr", ""}));
+    EXPECT_EQ(Title(s, 122),
+              (Rows4{"Cathe - rider of gold Brenth", "Junior weyrwoman at Ancients' Plateau", "Weyr", ""}));
     // Bronze whatever the colour digit says.
     EXPECT_EQ(Title(s, 123), (Rows4{"Ch'drel - rider of bronze Gorvenath", "Weyrleader of Fort Weyr", "", ""}));
     EXPECT_EQ(Title(s, 129), (Rows4{"S'mon - rider of bronze Tirth", "Weyrleader of Southern Weyr", "", ""}));

@@ -164,11 +164,24 @@ TEST(ProfileText, TheWeyrEachHoldIsBoundTo) {
     struct Case {
         int index;
         const char* weyr;
-    } cases[] = {{139, ""},        {140, "Ancients' Plateau"}, {146, "Ancients' Plateau"}, {147, "Fort"},
-                 {149, "Fort"},    {150, "Benden"},            {152, "Benden"},            {153, "High Reaches"},
-                 {156, "High Reaches"}, {157, "Igen"},         {159, "Igen"},              {160, "Ista"},
-                 {161, "Ista"},    {162, "Telgar"},            {163, "Telgar"},            {164, "Southern"},
-                 {165, "Southern"}, {166, ""}};
+    } cases[] = {{139, ""},
+                 {140, "Ancients' Plateau"},
+                 {146, "Ancients' Plateau"},
+                 {147, "Fort"},
+                 {149, "Fort"},
+                 {150, "Benden"},
+                 {152, "Benden"},
+                 {153, "High Reaches"},
+                 {156, "High Reaches"},
+                 {157, "Igen"},
+                 {159, "Igen"},
+                 {160, "Ista"},
+                 {161, "Ista"},
+                 {162, "Telgar"},
+                 {163, "Telgar"},
+                 {164, "Southern"},
+                 {165, "Southern"},
+                 {166, ""}};
     for (const Case& c : cases) EXPECT_EQ(BoundWeyr(c.index), c.weyr) << c.index;
 }
 
@@ -235,8 +248,9 @@ TEST(ProfileScreen, TheWingsDelegationNamesItsTarget) {
 }
 
 TEST(ProfileScreen, EveryDutyCodeAndDragonStatusOfARider) {
-    const char* words[] = {"weyred",   "Active",             "Watchrider",              "Weyrlingmaster", "on Search",
-                           "Off duty", "Restricted to Weyr", "Assigned extra training", "",               "Weyrsecond"};
+    const char* words[] = {"weyred",    "Active",    "Watchrider",         "Weyrlingmaster",
+                           "on Search", "Off duty",  "Restricted to Weyr", "Assigned extra training",
+                           "",          "Weyrsecond"};
     for (int code = 0; code <= 9; ++code) {
         ProfileShot p(0);
         GameState& s = p.s.g.state;
@@ -349,8 +363,16 @@ TEST(ProfileScreen, AWeyrcraftsmanShowsHisMorale) {
     ProfileShot p(132);
     Put(p.s.g.state, 132, "Ellowyn", 160004);
     p.Show();
-    const char* rows[] = {"CHARACTER PROFILE: 132", "", "Ellowyn -", "Journeyman-A tanner", "at Zarozodu' Zovezur Ivuz",
-                          "",                       "", "Ellowyn - MORALE", "            6", ""};
+    const char* rows[] = {"CHARACTER PROFILE: 132",
+                          "",
+                          "Ellowyn -",
+                          "Journeyman-A tanner",
+                          "at Zarozodu' Zovezur Ivuz",
+                          "",
+                          "",
+                          "Ellowyn - MORALE",
+                          "            6",
+                          ""};
     for (int r = 1; r <= 10; ++r) EXPECT_EQ(p.row(r), rows[r - 1]) << "row " << r;
 }
 
@@ -439,8 +461,8 @@ TEST(ProfileScreen, Entering999ClearsTheScreenShowsTheNumberAndReturns) {
 TEST(ProfileScreen, AnswersThatShowTheListComeBackToTheQuestion) {
     for (const char* answer : {"", "-3", "166", "998", "40000", "-40000", "1e9"}) {
         std::vector<std::string> lines;
-        Session s(Script({std::string(*answer ? "type " : "# ") + answer, "enter", "type x", "screen", "type 999",
-                          "enter"}));
+        Session s(
+            Script({std::string(*answer ? "type " : "# ") + answer, "enter", "type x", "screen", "type 999", "enter"}));
         s.NewGame(0);
         Calm(s.g.state);
         bool returned = false;
@@ -492,7 +514,7 @@ TEST(ProfileScreen, AnEventWhileTheQuestionWaitsEndsTheCommandReadingNothing) {
 }
 
 TEST(ProfileScreen, ShowingEveryPartOfTheRosterChangesNothing) {
-    std::initializer_list<std::string> lines = {"type 0",   "enter", "type 12",  "enter", "type 57", "enter",
+    std::initializer_list<std::string> lines = {"type 0",   "enter", "type 12",  "enter", "type 57",  "enter",
                                                 "type 105", "enter", "type 120", "enter", "type 126", "enter",
                                                 "type 133", "enter", "type 137", "enter", "type 144", "enter",
                                                 "type 160", "enter", "type 999", "enter"};

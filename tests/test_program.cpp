@@ -2,10 +2,10 @@
 // messages, and scripted runs that replay exactly.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <fstream>
-#include <sys/wait.h>
 
 #include "tests/harness.h"
 

@@ -69,12 +69,22 @@ TEST(Record, AReplayReachesTheSameGame) {
     // Keys come mid-tick, during the refusal's wait, at the menu, in the
     // status board and in the profile; the ending ballad and its colour
     // depend on every draw made on the way.
-    struct Case { double gap, overshoot, pollCost; } cases[] = {
+    struct Case {
+        double gap, overshoot, pollCost;
+    } cases[] = {
         {0.013, 0, 0}, {0.013, 0.0013, 0}, {0, 0.0049, 0}, {0.0025, 0.0004, 0.00002}, {0.011, 0.0001, 0.00031}};
     for (auto c : cases) {
         double overshoot = c.overshoot;
-        auto keys = Typing({{0.4, "Jxen\n"}, {1.1, "J'xen\n"}, {1.9, "quilth\n"}, {2.6, "0\n"}, {3.0, "x"},
-                            {9.3, "2\n"}, {10.7, "x"}, {15.05, "1\n"}, {16.2, "12\n"}, {19.9, "999\n"},
+        auto keys = Typing({{0.4, "Jxen\n"},
+                            {1.1, "J'xen\n"},
+                            {1.9, "quilth\n"},
+                            {2.6, "0\n"},
+                            {3.0, "x"},
+                            {9.3, "2\n"},
+                            {10.7, "x"},
+                            {15.05, "1\n"},
+                            {16.2, "12\n"},
+                            {19.9, "999\n"},
                             {31.377, "\x1b"}},
                            c.gap);
         TypistHost typist(keys, overshoot, c.pollCost);
@@ -101,7 +111,8 @@ TEST(Record, AReplayReachesTheSameGame) {
         Session replay(script.str(), 5);
         replay.RunProgram();
         ASSERT_TRUE(replay.farewellShown()) << script.str();
-        EXPECT_EQ(SaveText(replay.g.state), recordedState) << "gap " << c.gap << " overshoot " << overshoot << " poll " << c.pollCost;
+        EXPECT_EQ(SaveText(replay.g.state), recordedState)
+            << "gap " << c.gap << " overshoot " << overshoot << " poll " << c.pollCost;
         std::string replayEnd;
         for (int r = 1; r <= 25; ++r) replayEnd += replay.g.con.screen().rowText(r) + "\n";
         EXPECT_EQ(replayEnd, recordedEnd);
@@ -137,7 +148,7 @@ TEST(Record, AKeyThatComesAfterAnIdleMomentWaitsForTheClockToMove) {
     rec.pollInput(got, false);  // the game is busy (a tick); the key comes in
     rec.pollInput(got, true);   // idle again, the clock has not moved
     EXPECT_TRUE(got.empty());
-    rec.sleepUntil(0.005);      // so the clock moves by the least step and the key goes
+    rec.sleepUntil(0.005);  // so the clock moves by the least step and the key goes
     rec.pollInput(got, true);
     ASSERT_EQ(got, std::vector<Key>{'a'});
     EXPECT_GT(rec.now(), 0.0);

@@ -48,8 +48,9 @@ TEST(Recordings, ReplayAsRecorded) {
         unsigned long seed = 1;
         if (script.rfind("# seed ", 0) == 0) seed = std::strtoul(script.c_str() + 7, nullptr, 10);
         TempDir save;
-        std::string out = Capture(std::string("'") + KORVANTH_BINARY + "' --script '" + entry.path().string() +
-                              "' --seed " + std::to_string(seed) + " --save-dir '" + save.path() + "' 2>&1 </dev/null");
+        std::string out =
+            Capture(std::string("'") + KORVANTH_BINARY + "' --script '" + entry.path().string() + "' --seed " +
+                    std::to_string(seed) + " --save-dir '" + save.path() + "' 2>&1 </dev/null");
         fs::path expected = fs::path(entry.path()).replace_extension(".expected");
         fs::path savedExpected = fs::path(entry.path()).replace_extension(".sav");
         std::string saved;

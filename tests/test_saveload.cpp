@@ -42,13 +42,15 @@ std::vector<std::string> Lines(const std::string& text) {
 
 void ExpectSameSavedState(const GameState& a, const GameState& b) {
     for (int i = 0; i < kCharacterSlots; ++i) {
-        EXPECT_EQ(a.CharacterTable[static_cast<std::size_t>(i)].name, b.CharacterTable[static_cast<std::size_t>(i)].name);
+        EXPECT_EQ(a.CharacterTable[static_cast<std::size_t>(i)].name,
+                  b.CharacterTable[static_cast<std::size_t>(i)].name);
         EXPECT_EQ(a.CharacterTable[static_cast<std::size_t>(i)].AttributeCode,
                   b.CharacterTable[static_cast<std::size_t>(i)].AttributeCode);
     }
     for (int i = 0; i < kDragonSlots; ++i) {
         EXPECT_EQ(a.DragonTable[static_cast<std::size_t>(i)].name, b.DragonTable[static_cast<std::size_t>(i)].name);
-        EXPECT_EQ(a.DragonTable[static_cast<std::size_t>(i)].DragonCode, b.DragonTable[static_cast<std::size_t>(i)].DragonCode);
+        EXPECT_EQ(a.DragonTable[static_cast<std::size_t>(i)].DragonCode,
+                  b.DragonTable[static_cast<std::size_t>(i)].DragonCode);
     }
     EXPECT_EQ(a.WingDelegate, b.WingDelegate);
     EXPECT_EQ(a.WingDelegateDue, b.WingDelegateDue);
@@ -57,8 +59,10 @@ void ExpectSameSavedState(const GameState& a, const GameState& b) {
     EXPECT_EQ(a.WeyrsecondCount, b.WeyrsecondCount);
     EXPECT_EQ(a.PassState, b.PassState);
     EXPECT_EQ(a.ConclaveHost, b.ConclaveHost);
-    float ra[] = {a.ThreadTime, a.HatchTime, a.ClutchState, a.ConclaveTime, a.LordHolderConclaveTime, a.FlightTime, a.GameTime, a.StartTime};
-    float rb[] = {b.ThreadTime, b.HatchTime, b.ClutchState, b.ConclaveTime, b.LordHolderConclaveTime, b.FlightTime, b.GameTime, b.StartTime};
+    float ra[] = {a.ThreadTime, a.HatchTime, a.ClutchState, a.ConclaveTime, a.LordHolderConclaveTime,
+                  a.FlightTime, a.GameTime,  a.StartTime};
+    float rb[] = {b.ThreadTime, b.HatchTime, b.ClutchState, b.ConclaveTime, b.LordHolderConclaveTime,
+                  b.FlightTime, b.GameTime,  b.StartTime};
     for (int i = 0; i < 8; ++i) EXPECT_NEAR(ra[i], rb[i], std::fabs(ra[i]) * 6e-7 + 1e-6) << i;
 }
 
@@ -79,7 +83,11 @@ TEST(SaveFormat, LayoutLineByLine) {
     std::string text = SaveText(st);
     auto lines = Lines(text);
     ASSERT_EQ(lines.size(), 807u);
-    EXPECT_EQ(text.size(), [&] { std::size_t n = 0; for (auto& l : lines) n += l.size() + 2; return n; }());
+    EXPECT_EQ(text.size(), [&] {
+        std::size_t n = 0;
+        for (auto& l : lines) n += l.size() + 2;
+        return n;
+    }());
     EXPECT_EQ(lines[0], "J'xen");
     EXPECT_EQ(lines[1], NumberText(std::int64_t{st.CharacterTable[0].AttributeCode}));
     // The unused entries 166..256: an empty line and " 0 " each.
@@ -88,11 +96,11 @@ TEST(SaveFormat, LayoutLineByLine) {
         EXPECT_EQ(lines[static_cast<std::size_t>(2 * i + 1)], " 0 ");
     }
     EXPECT_EQ(lines[514], st.DragonTable[0].name);
-    EXPECT_EQ(lines[775], " 1234.56 ");       // HatchTime, the second timer
-    EXPECT_EQ(lines[786], " 131 ");           // wing 3's partner
+    EXPECT_EQ(lines[775], " 1234.56 ");  // HatchTime, the second timer
+    EXPECT_EQ(lines[786], " 131 ");      // wing 3's partner
     EXPECT_EQ(lines[787], "-120 ");
-    EXPECT_EQ(lines[800], "-19999 ");         // GameTime
-    EXPECT_EQ(lines[805], "-1 ");             // PassState
+    EXPECT_EQ(lines[800], "-19999 ");  // GameTime
+    EXPECT_EQ(lines[805], "-1 ");      // PassState
 }
 
 TEST(SaveFormat, RoundTripKeepsEverySavedValue) {
@@ -116,8 +124,8 @@ TEST(SaveFormat, ReaderAcceptsTheOldForms) {
     Session s("");
     s.NewGame(0);
     auto lines = Lines(SaveText(s.g.state));
-    lines[774] = "  .06";     // no 0 before the point, no trailing blank
-    lines[775] = "1E-03 ";    // the exponent form
+    lines[774] = "  .06";   // no 0 before the point, no trailing blank
+    lines[775] = "1E-03 ";  // the exponent form
     lines[1] = "   153741";
     lines[0] = "   Sh'vel,tail";  // leading blanks dropped; a comma ends a text
     std::string text;
@@ -149,7 +157,8 @@ TEST(SaveFormat, DamagedFilesAreRefusedAndChangeNothing) {
     badDelegate[780] = " 300 ";
     auto empty = lines;
     empty[806] = "";
-    for (const std::string& text : {join(shortFile), join(textForNumber), join(tooBig), join(badDelegate), join(empty), std::string()}) {
+    for (const std::string& text :
+         {join(shortFile), join(textForNumber), join(tooBig), join(badDelegate), join(empty), std::string()}) {
         GameState target;
         target.CharacterTable[0].name = "Mine";
         EXPECT_NE(ParseSave(text, target), "");
@@ -158,8 +167,8 @@ TEST(SaveFormat, DamagedFilesAreRefusedAndChangeNothing) {
 }
 
 TEST(SaveCommands, SaveThenLoadFromTheMenu) {
-    Session s(Script({"type 9", "enter", "type b", "enter", "screen", "type 10", "enter", "type B", "enter", "wait 1",
-                      "screen"}));
+    Session s(Script(
+        {"type 9", "enter", "type b", "enter", "screen", "type 10", "enter", "type B", "enter", "wait 1", "screen"}));
     s.NewGame(0);
     s.Run(Cycles);
     std::string path = s.paths().saveDir + "/vael_b.sav";

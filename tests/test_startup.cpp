@@ -24,7 +24,10 @@ TEST(StartUp, QuestionsScreen) {
 }
 
 TEST(StartUp, NameRefusals) {
-    struct Case { const char* typed; std::vector<std::string> messages; } cases[] = {
+    struct Case {
+        const char* typed;
+        std::vector<std::string> messages;
+    } cases[] = {
         {"Jxen", {"NOT A VALID DRAGONRIDER NAME"}},
         {"'Jxen", {"NOT A VALID DRAGONRIDER NAME"}},
         {"J'xenabcd", {"NAME TOO LONG"}},
@@ -57,13 +60,18 @@ TEST(StartUp, AnAcceptedAnswerAsksTheNextQuestion) {
 }
 
 TEST(StartUp, DragonNameRefusals) {
-    struct Case { const char* typed; const char* first; const char* second; } cases[] = {
+    struct Case {
+        const char* typed;
+        const char* first;
+        const char* second;
+    } cases[] = {
         {"quilt", "NOT A VALID DRAGON NAME", nullptr},
         {"abcdefghith", "NAME TOO LONG", nullptr},
         {"abcdefghijkl", "NOT A VALID DRAGON NAME", "NAME TOO LONG"},
     };
     for (const auto& c : cases) {
-        Session s(Script({"type J'xen", "enter", std::string("type ") + c.typed, "enter", "screen", "wait 2", "screen"}));
+        Session s(
+            Script({"type J'xen", "enter", std::string("type ") + c.typed, "enter", "screen", "wait 2", "screen"}));
         s.RunProgram();
         EXPECT_EQ(s.row(0, 9), std::string("DRAGON'S NAME: ") + c.typed);
         EXPECT_EQ(s.row(0, 10), c.first);
@@ -86,7 +94,12 @@ TEST(StartUp, TimeRefusalsAndRedoFromStart) {
 }
 
 TEST(StartUp, StartLineForTheThreeEras) {
-    struct Case { const char* time; const char* line; float gameTime; int pass; } cases[] = {
+    struct Case {
+        const char* time;
+        const char* line;
+        float gameTime;
+        int pass;
+    } cases[] = {
         {"0", "    Begin DAY  0. 0. 0 TENTH PASS", 0, 0},
         {"-10", "    Begin DAY  0. 0.190 NINTH INTERVAL", -19999, -1},
         {"50", "    Begin DAY  0. 0. 0 TENTH INTERVAL", 100000, 1},
@@ -130,7 +143,10 @@ TEST(NewGame, TheWeyrItBuilds) {
         EXPECT_EQ(st.Health, 9);
         EXPECT_EQ(st.Digit5, 1);
         int c = st.DragonColour;
-        bool colourFits = i == 1 ? c == 3 : i % 10 == 0 ? c == 4 : i % 10 == 1 ? (c == 3 || c == 4) : (c >= 1 && c <= 4);
+        bool colourFits = i == 1        ? c == 3
+                          : i % 10 == 0 ? c == 4
+                          : i % 10 == 1 ? (c == 3 || c == 4)
+                                        : (c >= 1 && c <= 4);
         EXPECT_TRUE(colourFits) << i << " rides colour " << c;
     }
     for (int i = 110; i <= 119; ++i) {
@@ -178,7 +194,10 @@ TEST(NewGame, EarlyStartsKeepTheTraditionalWeyrleaders) {
 }
 
 TEST(Generators, ContractedRiderNames) {
-    struct Case { const char* in; const char* out; } cases[] = {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
         {"Shavel", "Sh'vel"}, {"Daven", "D'ven"}, {"Ab", "A'"}, {"Sh", "Sh"}, {"A", "A"}, {"", ""},
     };
     for (auto c : cases) EXPECT_EQ(ContractName(c.in), c.out) << c.in;

@@ -105,7 +105,7 @@ TEST(Transfer, FirstChoiceRefusals) {
         {"129", {5, "CAN NOT TRANSFER ANOTHER WEYRLEADER"}},
         {"130", {5, "NOT A DRAGONRIDER"}},
         {"165", {5, "NOT A DRAGONRIDER"}},
-        {"115", {1, "NO CHARACTER"}},  // a vacant weyrling slot
+        {"115", {1, "NO CHARACTER"}},   // a vacant weyrling slot
         {"26.5", {1, "NO CHARACTER"}},  // rounds to 26, made vacant below
     };
     for (const Case& c : cases) {
@@ -164,7 +164,8 @@ TEST(Transfer, SecondChoiceRefusals) {
         {105, "110", {{"MUST TRANSFER OUT OF THE WEYRLINGS'", "WING"}, {"CAN NOT PROMOTE WEYRLING TO RANK", "STATUS"}}},
         {105, "90", {{"MUST TRANSFER INTO VACANT SPOT"}, {"CAN NOT PROMOTE WEYRLING TO RANK", "STATUS"}}},
         {105, "91", {{"CAN NOT PROMOTE WEYRLING TO RANK", "STATUS"}}},  // vacant, but a Wingsecond's place
-        {105, "0",
+        {105,
+         "0",
          {{"CAN NOT TRANSFER THE WEYRLEADER"},
           {"MUST TRANSFER INTO VACANT SPOT"},
           {"CAN NOT PROMOTE WEYRLING TO RANK", "STATUS"}}},
@@ -474,8 +475,16 @@ TEST(TransferChanges, WingleaderDemotedTwoRanksToAnotherWing) {
     Outcomes o = Moves(30, 45, Code(9, 6, 0, 6, 1), 4);
     ExpectOdds(o.morale, Even(0, 9), "morale");
     ExpectOdds(o.experience,
-               {{0, 10 / 40.0}, {1, 4 / 40.0}, {2, 4 / 40.0}, {3, 4 / 40.0}, {4, 4 / 40.0}, {5, 4 / 40.0},
-                {6, 4 / 40.0}, {7, 3 / 40.0}, {8, 2 / 40.0}, {9, 1 / 40.0}},
+               {{0, 10 / 40.0},
+                {1, 4 / 40.0},
+                {2, 4 / 40.0},
+                {3, 4 / 40.0},
+                {4, 4 / 40.0},
+                {5, 4 / 40.0},
+                {6, 4 / 40.0},
+                {7, 3 / 40.0},
+                {8, 2 / 40.0},
+                {9, 1 / 40.0}},
                "experience");
 }
 
@@ -487,8 +496,15 @@ TEST(TransferChanges, WingriderPromotedTwoRanksToAnotherWing) {
     for (int v = 1; v <= 8; ++v) morale[v] = 0.1;
     ExpectOdds(o.morale, morale, "morale");
     ExpectOdds(o.experience,
-               {{8, 1 / 40.0}, {7, 2 / 40.0}, {6, 3 / 40.0}, {5, 4 / 40.0}, {4, 4 / 40.0}, {3, 4 / 40.0},
-                {2, 4 / 40.0}, {1, 4 / 40.0}, {0, 14 / 40.0}},
+               {{8, 1 / 40.0},
+                {7, 2 / 40.0},
+                {6, 3 / 40.0},
+                {5, 4 / 40.0},
+                {4, 4 / 40.0},
+                {3, 4 / 40.0},
+                {2, 4 / 40.0},
+                {1, 4 / 40.0},
+                {0, 14 / 40.0}},
                "experience");
 }
 

@@ -18,8 +18,8 @@ struct Member {
 
 void Set(GameState& s, int i, const Member& m, const std::string& name = "Rider") {
     auto k = static_cast<std::size_t>(i);
-    s.CharacterTable[k] = {name, 100000 + 10000 * m.morale + 1000 * m.fatigue + 100 * m.experience + 10 * m.health +
-                                     m.duty};
+    s.CharacterTable[k] = {name,
+                           100000 + 10000 * m.morale + 1000 * m.fatigue + 100 * m.experience + 10 * m.health + m.duty};
     s.DragonTable[k] = {"Dragon", static_cast<std::int16_t>(1000 + 100 * m.colour + 10 * m.dragonHealth + m.status)};
 }
 

@@ -149,7 +149,8 @@ std::string Console::readLine(std::string_view prompt, bool mark) {
             if (screen_.pendingWrap() && screen_.cursorRow() == screen_.windowBottom())
                 for (auto& cell : cells) --cell.first;
             screen_.putChar(static_cast<std::uint8_t>(k));
-            cells.emplace_back(screen_.cursorRow(), screen_.pendingWrap() ? screen_.cursorCol() : screen_.cursorCol() - 1);
+            cells.emplace_back(screen_.cursorRow(),
+                               screen_.pendingWrap() ? screen_.cursorCol() : screen_.cursorCol() - 1);
             line += static_cast<char>(k);
         }
         screen_.showCursor(false);
@@ -334,7 +335,13 @@ void Console::playMusic(std::string_view m) {
                 queueNote(n == 0 ? 0 : frequency(n + 23), s, articulation);
                 break;
             }
-            case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': {
+            case 'A':
+            case 'B':
+            case 'C':
+            case 'D':
+            case 'E':
+            case 'F':
+            case 'G': {
                 static constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};  // A..G
                 int semi = kSemitone[c - 'A'];
                 if (i < m.size() && (m[i] == '#' || m[i] == '+')) {

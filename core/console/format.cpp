@@ -197,8 +197,7 @@ std::string FormatUsing(std::string_view format, const std::vector<UsingValue>& 
             if (num == "-0") num = "0";
             if (num.size() < width) out += std::string(width - num.size(), ' ');
             out += num;
-        } else if (c == '\\' && i + 7 < format.size() && format[i + 7] == '\\' &&
-                   format.substr(i + 1, 6) == "      ") {
+        } else if (c == '\\' && i + 7 < format.size() && format[i + 7] == '\\' && format.substr(i + 1, 6) == "      ") {
             if (next >= values.size()) break;
             std::string text;
             if (auto* s = std::get_if<std::string>(&values[next])) text = *s;
