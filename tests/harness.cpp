@@ -139,6 +139,28 @@ std::string Script(std::initializer_list<std::string> lines) {
     return s;
 }
 
+void Quiet(GameState& s) {
+    s.ThreadTime = s.HatchTime = s.ConclaveTime = s.LordHolderConclaveTime = s.FlightTime = 1e9f;
+    s.CharacterUpdateTime = 2000000000;
+}
+
+std::int32_t Code(int morale, int fatigue, int experience, int health, int digit5) {
+    return 100000 + 10000 * morale + 1000 * fatigue + 100 * experience + 10 * health + digit5;
+}
+
+std::int16_t Dragon(int colour, int health, int status) {
+    return static_cast<std::int16_t>(1000 + 100 * colour + 10 * health + status);
+}
+
+std::vector<std::int32_t> Snapshot(const GameState& s) {
+    std::vector<std::int32_t> v;
+    for (const auto& c : s.CharacterTable) v.push_back(c.AttributeCode);
+    for (const auto& d : s.DragonTable) v.push_back(d.DragonCode);
+    v.push_back(s.WeyrlingmasterCount);
+    v.push_back(s.WeyrsecondCount);
+    return v;
+}
+
 std::string RowOf(std::initializer_list<std::pair<int, std::string>> pieces) {
     std::string row;
     for (const auto& [col, text] : pieces) {

@@ -80,6 +80,17 @@ public:
 // The text of a script from lines.
 std::string Script(std::initializer_list<std::string> lines);
 
+// Puts every timer of the clock out of reach and stops the periodic update,
+// so only the routine under test changes the roster while a test runs.
+void Quiet(GameState& s);
+
+// A packed attribute code and dragon code from their digits.
+std::int32_t Code(int morale, int fatigue, int experience, int health, int digit5);
+std::int16_t Dragon(int colour, int health, int status);
+
+// Every code and both duty counts, to show that a refused order changed nothing.
+std::vector<std::int32_t> Snapshot(const GameState& s);
+
 // A screen row with each text placed at its column, trailing blanks removed.
 std::string RowOf(std::initializer_list<std::pair<int, std::string>> pieces);
 

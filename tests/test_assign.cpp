@@ -15,33 +15,9 @@ using namespace korvanth::test;
 
 namespace {
 
-// The clock raises no event and updates nobody, so only the command changes
-// the roster while a test runs.
-void Quiet(GameState& s) {
-    s.ThreadTime = s.HatchTime = s.ConclaveTime = s.LordHolderConclaveTime = s.FlightTime = 1e9f;
-    s.CharacterUpdateTime = 2000000000;
-}
-
-std::int32_t Code(int morale, int fatigue, int experience, int health, int duty) {
-    return 100000 + 10000 * morale + 1000 * fatigue + 100 * experience + 10 * health + duty;
-}
-
-std::int16_t Dragon(int colour, int health, int status) {
-    return static_cast<std::int16_t>(1000 + 100 * colour + 10 * health + status);
-}
-
 auto& Entry(GameState& s, int i) { return s.CharacterTable[static_cast<std::size_t>(i)]; }
 auto& DragonOf(GameState& s, int i) { return s.DragonTable[static_cast<std::size_t>(i)]; }
 
-// Every code and both counts, to show that a refused order changed nothing.
-std::vector<std::int32_t> Snapshot(const GameState& s) {
-    std::vector<std::int32_t> v;
-    for (const auto& c : s.CharacterTable) v.push_back(c.AttributeCode);
-    for (const auto& d : s.DragonTable) v.push_back(d.DragonCode);
-    v.push_back(s.WeyrlingmasterCount);
-    v.push_back(s.WeyrsecondCount);
-    return v;
-}
 
 // Runs the command; true when it returned by itself rather than running out
 // of script while still waiting for the player.

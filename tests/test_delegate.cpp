@@ -20,10 +20,6 @@ namespace {
 const std::string kPicker = "ENTER CHARACTER NUMBER OR PRESS <RETURN>";
 const std::string kAnyKey = "PRESS ANY KEY TO CONTINUE:";
 
-std::int32_t Code(int morale, int fatigue, int experience, int health, int duty) {
-    return 100000 + 10000 * morale + 1000 * fatigue + 100 * experience + 10 * health + duty;
-}
-
 // A new game on a fixed seed where nothing of the clock's own comes due and
 // the periodic update leaves everyone alone; wing 2 is fit to be sent.
 struct Fixture {

@@ -19,19 +19,6 @@ namespace {
 const char* const kRiderHeading = "                MOR FAT EXP HEL DGH S";
 const char* const kWeyrlingHeading = "                MOR  TRAIN  HEL DGH S";
 
-void Quiet(GameState& s) {
-    s.ThreadTime = s.HatchTime = s.ConclaveTime = s.LordHolderConclaveTime = s.FlightTime = 1e9f;
-    s.CharacterUpdateTime = 2000000000;
-}
-
-std::int32_t Code(int morale, int fatigue, int experience, int health, int duty) {
-    return 100000 + 10000 * morale + 1000 * fatigue + 100 * experience + 10 * health + duty;
-}
-
-std::int16_t Dragon(int colour, int health, int status) {
-    return static_cast<std::int16_t>(1000 + 100 * colour + 10 * health + status);
-}
-
 void Put(GameState& s, int i, const std::string& name, std::int32_t code, std::int16_t dragon) {
     s.CharacterTable[static_cast<std::size_t>(i)] = {name, code};
     s.DragonTable[static_cast<std::size_t>(i)].DragonCode = dragon;
@@ -50,14 +37,6 @@ void Uniform(GameState& s) {
     }
 }
 
-std::vector<std::int32_t> Snapshot(const GameState& s) {
-    std::vector<std::int32_t> v;
-    for (const auto& c : s.CharacterTable) v.push_back(c.AttributeCode);
-    for (const auto& d : s.DragonTable) v.push_back(d.DragonCode);
-    v.push_back(s.WeyrlingmasterCount);
-    v.push_back(s.WeyrsecondCount);
-    return v;
-}
 
 std::string Lines(const std::vector<std::string>& lines) {
     std::string text;

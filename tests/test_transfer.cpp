@@ -20,17 +20,6 @@ const std::string kPicker = "ENTER CHARACTER NUMBER OR PRESS <RETURN>";
 const std::string kAnyKey = "PRESS ANY KEY TO CONTINUE:";
 const std::string kRankChange = "Transfer results in rank change.";
 
-// Nothing of the clock's own may interfere: no timer comes due and the
-// periodic update leaves the riders alone.
-void Quiet(GameState& st) {
-    st.ThreadTime = st.HatchTime = st.ConclaveTime = st.LordHolderConclaveTime = st.FlightTime = 1e9f;
-    st.CharacterUpdateTime = 1000000000;
-}
-
-std::int32_t Code(int morale, int fatigue, int experience, int health, int duty) {
-    return 100000 + 10000 * morale + 1000 * fatigue + 100 * experience + 10 * health + duty;
-}
-
 void SetRider(GameState& st, int i, std::string name, std::int32_t code, std::string dragon, std::int16_t dragonCode) {
     auto k = static_cast<std::size_t>(i);
     st.CharacterTable[k] = {std::move(name), code};
