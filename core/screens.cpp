@@ -32,4 +32,19 @@ void Refuse(Game& g, std::string_view message) {
     g.con.waitOrKey(2);
 }
 
+bool RefuseAndWait(Game& g, std::initializer_list<std::string_view> lines) {
+    std::size_t i = 0;
+    for (std::string_view line : lines) {
+        g.con.print(line);
+        if (++i == lines.size()) g.con.print("\a\a");
+        g.con.printLine();
+    }
+    int row = g.con.screen().cursorRow();
+    int col = g.con.screen().cursorCol();
+    PressAnyKeyPrompt(g);
+    if (g.state.EventCode != 0) return false;
+    g.con.locate(row, col);
+    return true;
+}
+
 }  // namespace korvanth

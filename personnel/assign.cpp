@@ -125,21 +125,6 @@ void PrintDutyMenu(Game& g) {
     for (const char* line : kDutyMenu) g.con.printLine(line);
 }
 
-bool RefuseAndWait(Game& g, std::initializer_list<std::string_view> lines) {
-    std::size_t i = 0;
-    for (std::string_view line : lines) {
-        g.con.print(line);
-        if (++i == lines.size()) g.con.print("\a\a");
-        g.con.printLine();
-    }
-    int row = g.con.screen().cursorRow();
-    int col = g.con.screen().cursorCol();
-    PressAnyKeyPrompt(g);
-    if (g.state.EventCode != 0) return false;
-    g.con.locate(row, col);
-    return true;
-}
-
 void AssignDragonrider(Game& g) {
     GameState& s = g.state;
     Console& con = g.con;

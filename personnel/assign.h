@@ -46,10 +46,4 @@ void PrintDutyMenu(Game& g);
 // 1 Weyrsecond is 9, 8 restricted to the weyr is 0, 2..7 themselves.
 std::int16_t DutyCodeForOrder(int order);
 
-// Prints a refusal from the cursor on, each text a line, the last with two
-// beeps, then waits with the any-key prompt. The cursor is put back below the
-// message, so a further refusal does not land in the message area that the
-// next prompt clears. False when the clock raised an event meanwhile.
-bool RefuseAndWait(Game& g, std::initializer_list<std::string_view> lines);
-
 }  // namespace korvanth

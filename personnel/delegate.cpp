@@ -21,16 +21,6 @@ enum class Next { Menu, Leave };
 
 const std::string& Name(const GameState& s, int i) { return s.CharacterTable[static_cast<std::size_t>(i)].name; }
 
-// A refused order: the message (its last line with two beeps) and the wait.
-void Refusal(Game& g, std::initializer_list<std::string_view> lines) {
-    std::size_t left = lines.size();
-    for (std::string_view line : lines) {
-        g.con.print(line);
-        g.con.printLine(--left == 0 ? "\a\a" : "");
-    }
-    PressAnyKeyPrompt(g);
-}
-
 void ClearRows(Game& g, int top, int bottom) {
     g.con.setWindow(top, bottom);
     g.con.clearWindow();
@@ -66,20 +56,20 @@ Next Recall(Game& g) {
 
     con.locate(5, 1);
     if (n > kLastWeyrling) {
-        Refusal(g, {"MUST RECALL A DRAGONWING"});
+        RefuseAndWait(g, {"MUST RECALL A DRAGONWING"});
         return Next::Menu;
     }
     if (n >= kFirstWeyrling) {
-        Refusal(g, {"WEYRLINGS CAN NOT BE DELEGATED,", "THEREFORE THEY CAN NOT BE RECALLED"});
+        RefuseAndWait(g, {"WEYRLINGS CAN NOT BE DELEGATED,", "THEREFORE THEY CAN NOT BE RECALLED"});
         return Next::Menu;
     }
     if (n % 10 != 0) {
-        Refusal(g, {"DESIGNATE WINGS TO BE RECALLED BY", "THEIR RESPECTIVE WINGLEADERS"});
+        RefuseAndWait(g, {"DESIGNATE WINGS TO BE RECALLED BY", "THEIR RESPECTIVE WINGLEADERS"});
         return Next::Menu;
     }
     auto wing = static_cast<std::size_t>(n / 10);
     if (s.WingDelegate[wing] == 0) {
-        Refusal(g, {"WING NOT ASSIGNED OUT OF THE WEYR"});
+        RefuseAndWait(g, {"WING NOT ASSIGNED OUT OF THE WEYR"});
         return Next::Menu;
     }
 
@@ -109,7 +99,7 @@ Next Delegate(Game& g) {
 
     con.locate(6, 1);
     if (target < kFirstWeyrleader) {
-        Refusal(g, {"CAN NOT DELEGATE WING TO WEYRFOLK"});
+        RefuseAndWait(g, {"CAN NOT DELEGATE WING TO WEYRFOLK"});
         return Next::Menu;
     }
     ClearRows(g, 2, 6);
@@ -127,26 +117,26 @@ Next Delegate(Game& g) {
 
     con.locate(11, 1);
     if (leader > kLastWeyrling) {
-        Refusal(g, {"ANCIENTS' PLATEAU MUST BE REPRESENTED", "BY A DRAGONWING"});
+        RefuseAndWait(g, {"ANCIENTS' PLATEAU MUST BE REPRESENTED", "BY A DRAGONWING"});
         return Next::Menu;
     }
     if (leader >= kFirstWeyrling) {
-        Refusal(g, {"WEYRLINGS CAN NOT REPRESENT THE WEYR"});
+        RefuseAndWait(g, {"WEYRLINGS CAN NOT REPRESENT THE WEYR"});
         return Next::Menu;
     }
     if (leader % 10 != 0) {
-        Refusal(g, {"DELEGATE WINGS BY THEIR RESPECTIVE", "WINGLEADERS"});
+        RefuseAndWait(g, {"DELEGATE WINGS BY THEIR RESPECTIVE", "WINGLEADERS"});
         return Next::Menu;
     }
     WingAverageResult rating = WingAverages(g, leader, false);
     s.CurrentCharacter = static_cast<std::int16_t>(leader);
     if (rating.fatigue < kFitToDelegate) {
-        Refusal(g, {"WING IS TOO FATIGUED TO BE DELEGATED"});
+        RefuseAndWait(g, {"WING IS TOO FATIGUED TO BE DELEGATED"});
         return Next::Menu;
     }
     // Before the Pass no rider has met Thread, so none is asked to have.
     if (s.PassState != -1 && rating.experience < kFitToDelegate) {
-        Refusal(g, {"WING IS TOO INEXPERIENCED TO BE", "DELEGATED"});
+        RefuseAndWait(g, {"WING IS TOO INEXPERIENCED TO BE", "DELEGATED"});
         return Next::Menu;
     }
 

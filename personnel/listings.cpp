@@ -1,5 +1,7 @@
 #include "personnel/listings.h"
 
+#include "core/screens.h"
+
 #include "personnel/picker.h"
 
 namespace korvanth {
