@@ -1,7 +1,6 @@
 #include "personnel/listings.h"
 
 #include "core/screens.h"
-
 #include "personnel/picker.h"
 
 namespace korvanth {
