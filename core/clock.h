@@ -1,6 +1,7 @@
 // The game clock: time moves only while the game waits for the player.
 #pragma once
 
+#include "core/event_codes.h"
 #include "core/game.h"
 
 namespace korvanth {
@@ -8,29 +9,6 @@ namespace korvanth {
 // How widely a regard shift of the clock scatters the new regard (rnd(S) - 1).
 constexpr int kRegardShiftSpread = 7;
 constexpr float kTickUnits = 0.06f;
-
-// Event codes the clock raises (the main loop dispatches them).
-enum EventCodes : std::int16_t {
-    kEventClutch = 1,
-    kEventHatching = 2,
-    kEventConclave = 3,
-    kEventLordHolderConclave = 4,
-    kEventMatingFlight = 5,
-    kEventCalledConclave = 6,
-    kEventDelegationDue = 7,
-    kEventNotableDeath = 8,
-    kEventCraftRecall = 9,
-    kEventPlague = 10,
-    kEventVisit = 11,
-    kEventMeetingRequest = 12,
-    kEventFlightElsewhere = 13,
-    kEventOpinionOther = 14,
-    kEventOpinionOwn = 15,
-    kEventPassTurns = 16,
-    kEventRiderDies = 17,
-    kEventDragonDies = 18,
-    kEventThreadfall = 19,
-};
 
 // Ticks game time forward until a key waits (not read; EventCode is then 0)
 // or an event is raised in EventCode. Changes CurrentCharacter and the working

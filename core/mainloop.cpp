@@ -154,7 +154,7 @@ void DispatchEvent(Game& g, const Routines& routines) {
             break;
         default:
             s.EventCode = 0;
-            if (code >= 2 && code <= 19) RunEvent(g, routines, code);
+            if (code > kEventClutch && code < kEventCodeCount) RunEvent(g, routines, code);
             break;
     }
 }

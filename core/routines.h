@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "core/event_codes.h"
 #include "core/game.h"
 
 namespace korvanth {
@@ -17,7 +18,7 @@ struct Routines {
     // Event handlers by EventCode 2..19 (index = code). The main loop does what
     // comes before each handler (clearing EventCode, a header); the clutch
     // (code 1) is the loop's own.
-    std::array<Routine, 20> events{};
+    std::array<Routine, kEventCodeCount> events{};
 };
 
 }  // namespace korvanth
