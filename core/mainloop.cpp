@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/console/format.h"
 #include "core/datafiles.h"
+#include "core/event_timers.h"
 #include "core/saveload.h"
 #include "core/screens.h"
 
@@ -50,21 +51,14 @@ void EventPlaceholder(Game& g, int code) {
     }
     g.con.printLine(EventLine(code));
     switch (code) {
-        case kEventHatching:
-            s.HatchTime = static_cast<float>(g.rng.rnd(2000)) + s.GameTime + 500;
-            s.ClutchState = 0;
-            break;
+        case kEventHatching: NextHatchTime(g); break;
         case kEventConclave:
-            s.ConclaveHost = static_cast<std::int16_t>(s.ConclaveHost + 1 == 9 ? 1 : s.ConclaveHost + 1);
-            s.ConclaveTime = static_cast<float>(g.rng.uniform() * 2000 + s.GameTime + 500);
+            AdvanceConclaveHost(g);
+            NextConclaveTime(g);
             break;
-        case kEventCalledConclave:
-            s.ConclaveTime = static_cast<float>(g.rng.uniform() * 2000 + s.GameTime + 500);
-            break;
-        case kEventLordHolderConclave:
-            s.LordHolderConclaveTime = static_cast<float>(g.rng.uniform() * 2000 + s.GameTime + 500);
-            break;
-        case kEventMatingFlight: s.FlightTime = static_cast<float>(g.rng.uniform() * 3000 + s.GameTime + 500); break;
+        case kEventCalledConclave: NextConclaveTime(g); break;
+        case kEventLordHolderConclave: NextLordHolderConclaveTime(g); break;
+        case kEventMatingFlight: NextFlightTime(g); break;
         case kEventDelegationDue:
             for (int k = 0; k < kWings; ++k) {
                 auto w = static_cast<std::size_t>(k);
@@ -75,7 +69,7 @@ void EventPlaceholder(Game& g, int code) {
             }
             break;
         case kEventThreadfall:
-            s.ThreadTime = static_cast<float>(s.GameTime + 100 + g.rng.uniform() * 1536);
+            NextThreadTime(g);
             s.GameTime += 4;
             break;
         default: break;

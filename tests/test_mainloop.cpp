@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/clock.h"
+#include "core/event_timers.h"
 #include "core/mainloop.h"
 #include "tests/harness.h"
 
@@ -108,4 +109,127 @@ TEST(MainLoop, EscEndsTheGameWithABalladFromAnyPrompt) {
     EXPECT_EQ(s.g.con.screen().width(), 80);
     EXPECT_FALSE(s.g.con.escTrapArmed());
     EXPECT_FALSE(std::filesystem::exists(s.paths().saveDir + "/vael_a.sav"));
+}
+
+namespace {
+
+// What a scene found when the dispatch called it.
+struct SceneSeen {
+    int calls = 0;
+    int code = -1;
+    std::string row1;
+    int cursorRow = 0;
+};
+SceneSeen seen;
+
+void RecordingScene(Game& g) {
+    ++seen.calls;
+    seen.code = g.state.EventCode;
+    seen.row1 = g.con.screen().rowText(1);
+    seen.cursorRow = g.con.screen().cursorRow();
+    g.state.EventCode = kEventDelegationDue;  // as a scene might leave it
+}
+
+}  // namespace
+
+TEST(Dispatch, WhatEachSceneFindsAndLeaves) {
+    for (int code = kEventHatching; code < kEventCodeCount; ++code) {
+        SCOPED_TRACE(code);
+        Session s("");
+        s.NewGame(0);
+        Routines r;
+        r.events[static_cast<std::size_t>(code)] = RecordingScene;
+        s.g.con.cls();
+        s.g.state.EventCode = static_cast<std::int16_t>(code);
+        seen = {};
+        s.Run([&](Game& g) { DispatchEvent(g, r); });
+        ASSERT_EQ(seen.calls, 1);
+        // The deaths from the periodic update come under the weyr's header.
+        bool header = code == kEventRiderDies || code == kEventDragonDies;
+        EXPECT_EQ(seen.row1 == "         ZAROZODU' ZOVEZUR IVUZ", header);
+        EXPECT_EQ(seen.cursorRow, header ? 4 : 1);
+        // An opinion's scene reads which of the two it is; a notable death
+        // finds a draw of 0, 1 or 2; every other scene finds EventCode clear.
+        int found = code == kEventOpinionOther || code == kEventOpinionOwn ? code : 0;
+        if (code == kEventNotableDeath && seen.code >= 0 && seen.code <= 2) found = seen.code;
+        EXPECT_EQ(seen.code, found);
+        bool clearedAfter = code == kEventNotableDeath || code == kEventOpinionOther || code == kEventOpinionOwn;
+        EXPECT_EQ(s.g.state.EventCode, clearedAfter ? 0 : kEventDelegationDue);
+    }
+}
+
+TEST(Dispatch, ANotableDeathDrawsOneInTenThenOneInFiveOverIt) {
+    // 2 comes with odds 1 in 5; 1 with 1 in 10 of the rest (0.08). The draws
+    // the other way round would give 0.18 and 0.1.
+    Session s("");
+    s.NewGame(0);
+    Routines r;
+    r.events[kEventNotableDeath] = RecordingScene;
+    int counts[3] = {};
+    const int runs = 40000;
+    s.Run([&](Game& g) {
+        for (int i = 0; i < runs; ++i) {
+            g.state.EventCode = kEventNotableDeath;
+            DispatchEvent(g, r);
+            ++counts[seen.code];
+        }
+    });
+    EXPECT_NEAR(counts[1] / double(runs), 0.08, 0.008);
+    EXPECT_NEAR(counts[2] / double(runs), 0.2, 0.008);
+}
+
+TEST(EventTimers, EachMovesItsOwnTimerWithOneDrawOverItsSpan) {
+    struct Case {
+        void (*move)(Game&);
+        float GameState::*timer;
+        double lo, hi;
+    };
+    const Case cases[] = {
+        {NextHatchTime, &GameState::HatchTime, 500, 2500},
+        {NextConclaveTime, &GameState::ConclaveTime, 500, 2500},
+        {NextLordHolderConclaveTime, &GameState::LordHolderConclaveTime, 500, 2500},
+        {NextFlightTime, &GameState::FlightTime, 500, 3500},
+        {NextThreadTime, &GameState::ThreadTime, 100, 1636},
+    };
+    const float GameState::*all[] = {&GameState::HatchTime, &GameState::ConclaveTime,
+                                     &GameState::LordHolderConclaveTime, &GameState::FlightTime,
+                                     &GameState::ThreadTime};
+    for (const Case& c : cases) {
+        Session s("");
+        s.NewGame(0);
+        GameState& st = s.g.state;
+        double lowest = 1e9, highest = -1e9;
+        for (int i = 0; i < 2000; ++i) {
+            st.GameTime = 1234.5f;
+            st.ClutchState = 1;
+            GameState before = st;
+            Random next = s.g.rng;
+            next.uniform();
+            c.move(s.g);
+            EXPECT_EQ(s.g.rng.uniform(), next.uniform()) << "one draw";
+            double ahead = static_cast<double>(st.*c.timer) - 1234.5;
+            lowest = std::min(lowest, ahead);
+            highest = std::max(highest, ahead);
+            for (auto t : all) {
+                if (t != c.timer) {
+                    EXPECT_EQ(st.*t, before.*t);
+                }
+            }
+            EXPECT_EQ(st.ClutchState, c.move == NextHatchTime ? 0 : 1);
+            EXPECT_EQ(st.ConclaveHost, before.ConclaveHost);
+        }
+        EXPECT_GE(lowest, c.lo);
+        EXPECT_LT(highest, c.hi);
+        EXPECT_LT(lowest, c.lo + 0.01 * (c.hi - c.lo));
+        EXPECT_GT(highest, c.hi - 0.01 * (c.hi - c.lo));
+    }
+}
+
+TEST(EventTimers, TheConclaveHostGoesRoundTheEightWeyrs) {
+    Session s("");
+    for (int host = 1; host <= 8; ++host) {
+        s.g.state.ConclaveHost = static_cast<std::int16_t>(host);
+        AdvanceConclaveHost(s.g);
+        EXPECT_EQ(s.g.state.ConclaveHost, host == 8 ? 1 : host + 1);
+    }
 }
