@@ -1,5 +1,8 @@
 #include "core/mainloop.h"
 
+#include <array>
+#include <cstdint>
+
 #include "core/clock.h"
 #include "core/console/format.h"
 #include "core/datafiles.h"
@@ -11,45 +14,72 @@ namespace korvanth {
 
 namespace {
 
+// The opening of most event scenes.
+void WeyrHeaderAndSpace(Game& g) {
+    WeyrHeader(g);
+    g.con.printLine();
+    g.con.printLine();
+}
+
 const char* const kMenu[8] = {
     "1 - CHARACTER PROFILE", "2 - DRAGONWING STATUS", "3 - TRANSFER DRAGONRIDER", "4 - ASSIGN DRAGONRIDER",
     "5 - DELEGATE WINGS",    "6 - REQUEST CRAFTHALL", "7 - WEYR COMMAND",         "8 - DRAGONRIDER CONCLAVE",
 };
 
+// What the dispatch does around an event's scene, by code.
+struct EventFrame {
+    // EventCode as the scene finds it.
+    enum class Code : std::uint8_t {
+        Cleared,      // 0
+        Kept,         // the event's own: one scene serves two events
+        NotableDraw,  // whose death it is: 2 (1 in 5), else 1 (1 in 10), else 0
+    };
+    Code code = Code::Cleared;
+    bool header = false;      // the weyr's header and two blank lines come first
+    bool clearAfter = false;  // EventCode is 0 again after the scene
+};
+
+constexpr std::array<EventFrame, kEventCodeCount> kEventFrames = [] {
+    std::array<EventFrame, kEventCodeCount> f{};
+    f[kEventNotableDeath] = {EventFrame::Code::NotableDraw, false, true};
+    f[kEventOpinionOther] = {EventFrame::Code::Kept, false, true};
+    f[kEventOpinionOwn] = {EventFrame::Code::Kept, false, true};
+    f[kEventRiderDies] = {EventFrame::Code::Cleared, true, false};
+    f[kEventDragonDies] = {EventFrame::Code::Cleared, true, false};
+    return f;
+}();
+
 // What an event not yet in the game shows in place of its scene.
-const char* EventLine(int code) {
-    switch (code) {
-        case kEventHatching: return "The clutch hatches.";
-        case kEventConclave: return "A dragonrider conclave meets.";
-        case kEventLordHolderConclave: return "The Lord Holders meet in conclave.";
-        case kEventMatingFlight: return "A queen rises to mate.";
-        case kEventCalledConclave: return "Another weyr calls a conclave.";
-        case kEventDelegationDue: return "A wing returns from its delegation.";
-        case kEventNotableDeath: return "A death among the notables.";
-        case kEventCraftRecall: return "A crafthall recalls a weyrcraftsman.";
-        case kEventPlague: return "Plague strikes the weyr.";
-        case kEventVisit: return "Visitors come to the weyr.";
-        case kEventMeetingRequest: return "A visitor asks for a meeting.";
-        case kEventFlightElsewhere: return "A queen flies at another weyr.";
-        case kEventOpinionOther:
-        case kEventOpinionOwn: return "A holder speaks his mind.";
-        case kEventRiderDies: return "A dragonrider dies.";
-        case kEventDragonDies: return "A dragon dies.";
-        case kEventThreadfall: return "Thread falls on the holds.";
-        default: return "Something happens.";
-    }
-}
+// (0 is no event; the clutch and the turn of the Pass have scenes here.)
+constexpr std::array<const char*, kEventCodeCount> kStandInLines = {
+    "",
+    "",
+    "The clutch hatches.",
+    "A dragonrider conclave meets.",
+    "The Lord Holders meet in conclave.",
+    "A queen rises to mate.",
+    "Another weyr calls a conclave.",
+    "A wing returns from its delegation.",
+    "A death among the notables.",
+    "A crafthall recalls a weyrcraftsman.",
+    "Plague strikes the weyr.",
+    "Visitors come to the weyr.",
+    "A visitor asks for a meeting.",
+    "A queen flies at another weyr.",
+    "A holder speaks his mind.",
+    "A holder speaks his mind.",
+    "",
+    "A dragonrider dies.",
+    "A dragon dies.",
+    "Thread falls on the holds.",
+};
 
 // Until its scene is written, an event still moves its own timer as the
 // scene would at its end, so the game goes on and nothing repeats at once.
 void EventPlaceholder(Game& g, int code) {
     GameState& s = g.state;
-    if (code != kEventRiderDies && code != kEventDragonDies) {
-        WeyrHeader(g);
-        g.con.printLine();
-        g.con.printLine();
-    }
-    g.con.printLine(EventLine(code));
+    if (!kEventFrames[static_cast<std::size_t>(code)].header) WeyrHeaderAndSpace(g);
+    g.con.printLine(kStandInLines[static_cast<std::size_t>(code)]);
     switch (code) {
         case kEventHatching: NextHatchTime(g); break;
         case kEventConclave:
@@ -79,9 +109,7 @@ void EventPlaceholder(Game& g, int code) {
 // The turn of the Pass: the whole of its scene is these lines.
 void PassTurns(Game& g) {
     GameState& s = g.state;
-    WeyrHeader(g);
-    g.con.printLine();
-    g.con.printLine();
+    WeyrHeaderAndSpace(g);
     if (s.GameTime >= 0 && s.PassState == -1) {
         s.PassState = 0;
         g.con.printLine("Beginning of Tenth Pass");
@@ -95,6 +123,8 @@ void RunEvent(Game& g, const Routines& routines, int code) {
     Routine r = routines.events[static_cast<std::size_t>(code)];
     if (r)
         r(g);
+    else if (code == kEventClutch)
+        LayClutch(g);
     else if (code == kEventPassTurns)
         PassTurns(g);
     else
@@ -105,9 +135,7 @@ void RunEvent(Game& g, const Routines& routines, int code) {
 
 void LayClutch(Game& g) {
     GameState& s = g.state;
-    WeyrHeader(g);
-    g.con.printLine();
-    g.con.printLine();
+    WeyrHeaderAndSpace(g);
     g.con.print(s.DragonTable[kSeniorWeyrwoman].name);
     g.con.printLine(" lays a clutch");
     g.con.printLine();
@@ -122,35 +150,20 @@ void LayClutch(Game& g) {
 
 void DispatchEvent(Game& g, const Routines& routines) {
     GameState& s = g.state;
-    int code = s.EventCode;
-    switch (code) {
-        case kEventClutch: LayClutch(g); break;
-        case kEventNotableDeath:
-            s.EventCode = 0;
-            if (g.rng.oneIn(10)) s.EventCode = 1;
-            if (g.rng.oneIn(5)) s.EventCode = 2;
-            RunEvent(g, routines, code);
-            s.EventCode = 0;
-            break;
-        case kEventOpinionOther:
-        case kEventOpinionOwn:
-            // The handler reads EventCode to know which opinion it is.
-            RunEvent(g, routines, code);
-            s.EventCode = 0;
-            break;
-        case kEventRiderDies:
-        case kEventDragonDies:
-            s.EventCode = 0;
-            WeyrHeader(g);
-            g.con.printLine();
-            g.con.printLine();
-            RunEvent(g, routines, code);
-            break;
-        default:
-            s.EventCode = 0;
-            if (code > kEventClutch && code < kEventCodeCount) RunEvent(g, routines, code);
-            break;
+    const int code = s.EventCode;
+    if (code < kEventClutch || code >= kEventCodeCount) {
+        s.EventCode = 0;
+        return;
     }
+    const EventFrame& frame = kEventFrames[static_cast<std::size_t>(code)];
+    if (frame.code != EventFrame::Code::Kept) s.EventCode = 0;
+    if (frame.code == EventFrame::Code::NotableDraw) {
+        if (g.rng.oneIn(10)) s.EventCode = 1;
+        if (g.rng.oneIn(5)) s.EventCode = 2;
+    }
+    if (frame.header) WeyrHeaderAndSpace(g);
+    RunEvent(g, routines, code);
+    if (frame.clearAfter) s.EventCode = 0;
 }
 
 void MainLoopStart(Game& g) {

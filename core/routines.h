@@ -15,9 +15,12 @@ using Routine = void (*)(Game&);
 struct Routines {
     // Commands 1..8 of the menu (index = command number; 0 unused).
     std::array<Routine, 9> commands{};
-    // Event handlers by EventCode 2..19 (index = code). The main loop does what
-    // comes before each handler (clearing EventCode, a header); the clutch
-    // (code 1) is the loop's own.
+    // Event scenes by EventCode (index = code). The main loop clears the
+    // screen and EventCode before a scene, except that the two opinions find
+    // their own code, and a notable death finds whose death it is (0, 1 or 2)
+    // and EventCode is cleared after these three. The deaths of a rider and of
+    // a dragon find the weyr's header and two blank lines already shown. The
+    // clutch and the turn of the Pass are the loop's own scenes.
     std::array<Routine, kEventCodeCount> events{};
 };
 
