@@ -47,4 +47,8 @@ bool RefuseAndWait(Game& g, std::initializer_list<std::string_view> lines) {
     return true;
 }
 
+NextStep RefuseAndRedraw(Game& g, std::initializer_list<std::string_view> lines) {
+    return RefuseAndWait(g, lines) ? NextStep::Redraw : NextStep::Leave;
+}
+
 }  // namespace korvanth

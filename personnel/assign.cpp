@@ -39,44 +39,34 @@ void LeaveDuty(GameState& s) {
 }
 
 // One duty order, 0..10, on a rider the player picks.
-OrderOutcome DutyOrder(Game& g, int order) {
+NextStep DutyOrder(Game& g, int order) {
     GameState& s = g.state;
     PickCharacter(g);
-    if (s.EventCode != 0 || s.CurrentCharacter == kPickReturn) return OrderOutcome::Leave;
+    if (s.EventCode != 0 || s.CurrentCharacter == kPickReturn) return NextStep::Leave;
     const int n = s.CurrentCharacter;
-    if (n == kPickNone) return OrderOutcome::Redraw;
+    if (n == kPickNone) return NextStep::Redraw;
     const auto slot = static_cast<std::size_t>(n);
 
     // Every check is made: a vacant slot among the queen riders or the other
     // weyrs' leaders gets both its messages, one below the other.
     g.con.locate(18, 1);
-    bool refused = false;
-    if (n >= kSeniorWeyrwoman && n <= kLastWeyrleader) {
-        if (!RefuseAndWait(g, {"CAN NOT ASSIGN A DUTY TO ANOTHER", "WEYRLEADER"})) return OrderOutcome::Leave;
-        refused = true;
-    }
-    if (n >= kFirstWeyrcraft) {
-        if (!RefuseAndWait(g, {"CHARACTER NOT A DRAGONRIDER"})) return OrderOutcome::Leave;
-        refused = true;
-    }
-    if (s.CharacterTable[slot].name.empty()) {
-        if (!RefuseAndWait(g, {"NO CHARACTER"})) return OrderOutcome::Leave;
-        refused = true;
-    }
-    if (refused) return OrderOutcome::Redraw;
+    RefusalChecks checks(g);
+    bool open = checks.pass(n >= kSeniorWeyrwoman && n <= kLastWeyrleader,
+                            {"CAN NOT ASSIGN A DUTY TO ANOTHER", "WEYRLEADER"}) &&
+                checks.pass(n >= kFirstWeyrcraft, {"CHARACTER NOT A DRAGONRIDER"}) &&
+                checks.pass(s.CharacterTable[slot].name.empty(), {"NO CHARACTER"});
+    if (!open) return NextStep::Leave;
+    if (checks.outcome() == NextStep::Redraw) return NextStep::Redraw;
 
     if (order >= 1 && order <= 7) {
-        if (n >= kFirstWeyrling) {
-            if (!RefuseAndWait(g, {"CAN NOT ASSIGN THAT DUTY TO A", "WEYRLING"})) return OrderOutcome::Leave;
-            return OrderOutcome::Redraw;
-        }
+        if (n >= kFirstWeyrling) return RefuseAndRedraw(g, {"CAN NOT ASSIGN THAT DUTY TO A", "WEYRLING"});
         UnpackAttributes(s);
         LeaveDuty(s);
         s.Digit5 = DutyCodeForOrder(order);
         if (s.Digit5 == kDutyWeyrlingmaster) ++s.WeyrlingmasterCount;
         if (s.Digit5 == kDutyWeyrsecond) ++s.WeyrsecondCount;
         s.CharacterTable[slot].AttributeCode = PackAttributes(s);
-        return OrderOutcome::Ask;
+        return NextStep::Continue;
     }
 
     UnpackAttributes(s);
@@ -91,7 +81,7 @@ OrderOutcome DutyOrder(Game& g, int order) {
     }
     s.CharacterTable[slot].AttributeCode = PackAttributes(s);
     s.DragonTable[slot].DragonCode = PackDragon(s);
-    return OrderOutcome::Ask;
+    return NextStep::Continue;
 }
 
 }  // namespace
@@ -137,13 +127,13 @@ void AssignDragonrider(Game& g) {
         con.printLine("12 - Detail by attribute");
         con.printLine("13 - RETURN");
 
-        OrderOutcome next = OrderOutcome::Ask;
-        while (next == OrderOutcome::Ask) {
+        NextStep next = NextStep::Continue;
+        while (next == NextStep::Continue) {
             OrderAnswer a = AskOrder(g, "ORDERS: ");
             if (a.event) return;
             if (a.number == kOrderReturn) return;
             if (a.empty || !a.number || *a.number < 0 || *a.number > kOrderReturn) {
-                next = OrderOutcome::Redraw;
+                next = NextStep::Redraw;
                 break;
             }
             const int order = *a.number;
@@ -154,7 +144,7 @@ void AssignDragonrider(Game& g) {
             else
                 next = DutyOrder(g, order);
         }
-        if (next == OrderOutcome::Leave) return;
+        if (next == NextStep::Leave) return;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/game.h"
+#include "core/screens.h"
 
 namespace korvanth {
 
@@ -17,13 +18,6 @@ namespace korvanth {
 // Keeps WeyrlingmasterCount and WeyrsecondCount in step with the duty codes
 // it stores. Leaves CurrentCharacter and the working digits changed.
 void AssignDragonrider(Game& g);
-
-// Where the orders screen goes after an order or a listing.
-enum class OrderOutcome {
-    Ask,     // ask "ORDERS: " again over what is on screen
-    Redraw,  // redraw the orders screen (after a refusal or a bad menu number)
-    Leave,   // end the command (999 at a character prompt, or an event)
-};
 
 // What a prompt of the orders screen got.
 struct OrderAnswer {

@@ -17,8 +17,6 @@ namespace {
 // untried, to speak for the weyr.
 constexpr int kFitToDelegate = 5;
 
-enum class Next { Menu, Leave };
-
 const std::string& Name(const GameState& s, int i) { return s.CharacterTable[static_cast<std::size_t>(i)].name; }
 
 void ClearRows(Game& g, int top, int bottom) {
@@ -28,21 +26,21 @@ void ClearRows(Game& g, int top, int bottom) {
 }
 
 // The answer of the picker, or where the command goes when there is none.
-bool Picked(Game& g, int& index, Next& next) {
+bool Picked(Game& g, int& index, NextStep& next) {
     const GameState& s = g.state;
     if (s.EventCode != 0 || s.CurrentCharacter == kPickReturn) {
-        next = Next::Leave;
+        next = NextStep::Leave;
         return false;
     }
     if (s.CurrentCharacter == kPickNone) {
-        next = Next::Menu;
+        next = NextStep::Redraw;
         return false;
     }
     index = s.CurrentCharacter;
     return true;
 }
 
-Next Recall(Game& g) {
+NextStep Recall(Game& g) {
     GameState& s = g.state;
     Console& con = g.con;
     con.cls();
@@ -51,26 +49,22 @@ Next Recall(Game& g) {
     con.printLine("Who's Wing do you wish to recall?");
     PickCharacter(g);
     int n = 0;
-    Next next = Next::Menu;
+    NextStep next = NextStep::Redraw;
     if (!Picked(g, n, next)) return next;
 
     con.locate(5, 1);
     if (n > kLastWeyrling) {
-        RefuseAndWait(g, {"MUST RECALL A DRAGONWING"});
-        return Next::Menu;
+        return RefuseAndRedraw(g, {"MUST RECALL A DRAGONWING"});
     }
     if (n >= kFirstWeyrling) {
-        RefuseAndWait(g, {"WEYRLINGS CAN NOT BE DELEGATED,", "THEREFORE THEY CAN NOT BE RECALLED"});
-        return Next::Menu;
+        return RefuseAndRedraw(g, {"WEYRLINGS CAN NOT BE DELEGATED,", "THEREFORE THEY CAN NOT BE RECALLED"});
     }
     if (n % 10 != 0) {
-        RefuseAndWait(g, {"DESIGNATE WINGS TO BE RECALLED BY", "THEIR RESPECTIVE WINGLEADERS"});
-        return Next::Menu;
+        return RefuseAndRedraw(g, {"DESIGNATE WINGS TO BE RECALLED BY", "THEIR RESPECTIVE WINGLEADERS"});
     }
     auto wing = static_cast<std::size_t>(n / 10);
     if (s.WingDelegate[wing] == 0) {
-        RefuseAndWait(g, {"WING NOT ASSIGNED OUT OF THE WEYR"});
-        return Next::Menu;
+        return RefuseAndRedraw(g, {"WING NOT ASSIGNED OUT OF THE WEYR"});
     }
 
     // The due time stays: nothing reads it while the wing is at home.
@@ -81,10 +75,10 @@ Next Recall(Game& g) {
     PrintCharacterTitle(g);
     con.printLine("and his Wing reporting back to Weyr.");
     if (s.EventCode == 0) PressAnyKeyPrompt(g);
-    return Next::Leave;
+    return NextStep::Leave;
 }
 
-Next Delegate(Game& g) {
+NextStep Delegate(Game& g) {
     GameState& s = g.state;
     Console& con = g.con;
     con.cls();
@@ -94,13 +88,12 @@ Next Delegate(Game& g) {
     con.printLine("assign a dragonwing?");
     PickCharacter(g);
     int target = 0;
-    Next next = Next::Menu;
+    NextStep next = NextStep::Redraw;
     if (!Picked(g, target, next)) return next;
 
     con.locate(6, 1);
     if (target < kFirstWeyrleader) {
-        RefuseAndWait(g, {"CAN NOT DELEGATE WING TO WEYRFOLK"});
-        return Next::Menu;
+        return RefuseAndRedraw(g, {"CAN NOT DELEGATE WING TO WEYRFOLK"});
     }
     ClearRows(g, 2, 6);
     con.locate(3, 1);
@@ -117,27 +110,22 @@ Next Delegate(Game& g) {
 
     con.locate(11, 1);
     if (leader > kLastWeyrling) {
-        RefuseAndWait(g, {"ANCIENTS' PLATEAU MUST BE REPRESENTED", "BY A DRAGONWING"});
-        return Next::Menu;
+        return RefuseAndRedraw(g, {"ANCIENTS' PLATEAU MUST BE REPRESENTED", "BY A DRAGONWING"});
     }
     if (leader >= kFirstWeyrling) {
-        RefuseAndWait(g, {"WEYRLINGS CAN NOT REPRESENT THE WEYR"});
-        return Next::Menu;
+        return RefuseAndRedraw(g, {"WEYRLINGS CAN NOT REPRESENT THE WEYR"});
     }
     if (leader % 10 != 0) {
-        RefuseAndWait(g, {"DELEGATE WINGS BY THEIR RESPECTIVE", "WINGLEADERS"});
-        return Next::Menu;
+        return RefuseAndRedraw(g, {"DELEGATE WINGS BY THEIR RESPECTIVE", "WINGLEADERS"});
     }
     WingAverageResult rating = WingAverages(g, leader, false);
     s.CurrentCharacter = static_cast<std::int16_t>(leader);
     if (rating.fatigue < kFitToDelegate) {
-        RefuseAndWait(g, {"WING IS TOO FATIGUED TO BE DELEGATED"});
-        return Next::Menu;
+        return RefuseAndRedraw(g, {"WING IS TOO FATIGUED TO BE DELEGATED"});
     }
     // Before the Pass no rider has met Thread, so none is asked to have.
     if (s.PassState != -1 && rating.experience < kFitToDelegate) {
-        RefuseAndWait(g, {"WING IS TOO INEXPERIENCED TO BE", "DELEGATED"});
-        return Next::Menu;
+        return RefuseAndRedraw(g, {"WING IS TOO INEXPERIENCED TO BE", "DELEGATED"});
     }
 
     ClearRows(g, 8, 11);
@@ -151,7 +139,7 @@ Next Delegate(Game& g) {
     con.printLine(".");
     RecordDelegation(g, leader / 10, target);
     if (s.EventCode == 0) PressAnyKeyPrompt(g);
-    return Next::Leave;
+    return NextStep::Leave;
 }
 
 void DrawMenu(Game& g) {
@@ -194,7 +182,7 @@ void DelegateWings(Game& g) {
             order = ToInt16(NumberValue(con.readLine("ORDERS: "))).value_or(0);
         } while (order < 1 || order > 3);
         if (order == 3) return;
-        if ((order == 1 ? Delegate(g) : Recall(g)) == Next::Leave) return;
+        if ((order == 1 ? Delegate(g) : Recall(g)) == NextStep::Leave) return;
     }
 }
 

@@ -115,24 +115,16 @@ void PrintListingRow(Game& g) {
     con.printLine();
 }
 
-OrderOutcome WingProfile(Game& g) {
+NextStep WingProfile(Game& g) {
     GameState& s = g.state;
     Console& con = g.con;
     PickCharacter(g);
-    if (s.EventCode != 0 || s.CurrentCharacter == kPickReturn) return OrderOutcome::Leave;
+    if (s.EventCode != 0 || s.CurrentCharacter == kPickReturn) return NextStep::Leave;
     const int first = s.CurrentCharacter;
     con.locate(18, 1);
-    bool refused = false;
-    bool stillOpen = true;
-    if (first > kLastWeyrling) {
-        refused = true;
-        stillOpen = RefuseAndWait(g, {"MUST PROFILE A DRAGONWING"});
-    } else if (first % 10 != 0 || first / 10 == 11) {
-        refused = true;
-        stillOpen = RefuseAndWait(g, {"DENOTE WINGS TO BE PROFILED BY THEIR", "RESPECTIVE WINGLEADERS"});
-    }
-    if (!stillOpen) return OrderOutcome::Leave;
-    if (refused) return OrderOutcome::Redraw;
+    if (first > kLastWeyrling) return RefuseAndRedraw(g, {"MUST PROFILE A DRAGONWING"});
+    if (first % 10 != 0 || first / 10 == 11)
+        return RefuseAndRedraw(g, {"DENOTE WINGS TO BE PROFILED BY THEIR", "RESPECTIVE WINGLEADERS"});
 
     const bool weyrlings = first == kFirstWeyrling;
     con.cls();
@@ -157,10 +149,10 @@ OrderOutcome WingProfile(Game& g) {
         PrintListingRow(g);
     }
     for (int i = 0; i < 4; ++i) con.printLine();
-    return OrderOutcome::Ask;
+    return NextStep::Continue;
 }
 
-OrderOutcome DetailByAttribute(Game& g) {
+NextStep DetailByAttribute(Game& g) {
     Console& con = g.con;
     con.cls();
     con.printLine("DETAIL BY ATTRIBUTE:");
@@ -170,8 +162,8 @@ OrderOutcome DetailByAttribute(Game& g) {
         con.printLine(line);
 
     OrderAnswer a = AskOrder(g, "ATTRIBUTE: ");
-    if (a.event) return OrderOutcome::Leave;
-    if (a.empty || !InRange(a, 1, 6)) return OrderOutcome::Redraw;
+    if (a.event) return NextStep::Leave;
+    if (a.empty || !InRange(a, 1, 6)) return NextStep::Redraw;
     const int attribute = *a.number;
 
     if (attribute == kAttributeStatus) {
@@ -180,13 +172,13 @@ OrderOutcome DetailByAttribute(Game& g) {
         con.printLine();
         PrintDutyMenu(g);
         a = AskOrder(g, "STATUS: ");
-        if (a.event) return OrderOutcome::Leave;
-        if (a.empty || !InRange(a, 0, 10)) return OrderOutcome::Redraw;
+        if (a.event) return NextStep::Leave;
+        if (a.empty || !InRange(a, 0, 10)) return NextStep::Redraw;
         const int value = StatusSearchValue(*a.number);
         con.cls();
         con.printLine("DETAIL BY STATUS:");
         ListRiders(g, attribute, 0, value);
-        return OrderOutcome::Ask;
+        return NextStep::Continue;
     }
 
     con.locate(attribute + 2, 1);
@@ -198,33 +190,27 @@ OrderOutcome DetailByAttribute(Game& g) {
     con.printLine(" 2 - Equal");
     con.printLine(" 3 - Greater than");
     a = AskOrder(g, "OPERATION: ");
-    if (a.event) return OrderOutcome::Leave;
-    if (!InRange(a, kLessThan, kGreaterThan)) return OrderOutcome::Redraw;
+    if (a.event) return NextStep::Leave;
+    if (!InRange(a, kLessThan, kGreaterThan)) return NextStep::Redraw;
     const int operation = *a.number;
     con.locate(operation + 12, 1);
     con.print("*");
     con.locate(17, 1);
     con.printLine("Enter delimiter");
     a = AskOrder(g, "DELIMIT VALUE: ");
-    if (a.event) return OrderOutcome::Leave;
-    if (a.empty) return OrderOutcome::Redraw;
+    if (a.event) return NextStep::Leave;
+    if (a.empty) return NextStep::Redraw;
 
     con.locate(19, 1);
     // A value too large to hold is out of range like any other.
-    bool open = true;
-    if (!InRange(a, 0, 9)) {
-        open = RefuseAndWait(g, {"VALUE OUT OF RANGE"});
-        return open ? OrderOutcome::Redraw : OrderOutcome::Leave;
-    }
+    if (!InRange(a, 0, 9)) return RefuseAndRedraw(g, {"VALUE OUT OF RANGE"});
     const int value = *a.number;
-    if ((value == 0 && operation == kLessThan) || (value == 9 && operation == kGreaterThan)) {
-        open = RefuseAndWait(g, {"BAD OPERATOR WITH CHOSEN VALUE"});
-        return open ? OrderOutcome::Redraw : OrderOutcome::Leave;
-    }
+    if ((value == 0 && operation == kLessThan) || (value == 9 && operation == kGreaterThan))
+        return RefuseAndRedraw(g, {"BAD OPERATOR WITH CHOSEN VALUE"});
     con.cls();
     con.printLine("DETAIL BY ATTRIBUTE:");
     ListRiders(g, attribute, operation, value);
-    return OrderOutcome::Ask;
+    return NextStep::Continue;
 }
 
 }  // namespace korvanth

@@ -11,7 +11,7 @@ namespace korvanth {
 // 90), or of the weyrlings (100). The listing stays on screen for the next
 // "ORDERS: ". A refusal sends the orders screen to a redraw; 999 or an event
 // ends the command.
-OrderOutcome WingProfile(Game& g);
+NextStep WingProfile(Game& g);
 
 // Order 12: every rider 0..99 whose morale, fatigue, experience, health,
 // dragon health or duty meets the condition built from three menus. A key
@@ -19,7 +19,7 @@ OrderOutcome WingProfile(Game& g);
 // WeyrlingmasterCount and WeyrsecondCount from the duty codes of all occupied
 // rider slots. Bad menu numbers and refusals redraw the orders screen; an
 // event ends the command.
-OrderOutcome DetailByAttribute(Game& g);
+NextStep DetailByAttribute(Game& g);
 
 // One listing row for CurrentCharacter, whose attributes and dragon are
 // already unpacked: mark, index, name, the numbers and the status column.

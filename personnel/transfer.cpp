@@ -18,74 +18,36 @@ const std::string& Name(const GameState& s, int i) { return s.CharacterTable[sta
 
 std::int16_t Add(std::int16_t digit, int change) { return static_cast<std::int16_t>(digit + change); }
 
-// The checks made on one answer. Every failing check shows its message and
-// waits for a key. The wait leaves the cursor in the message area, which the
-// next wait clears, so a later message of the same answer is placed below the
-// earlier ones instead of at the cursor, where no one would ever see it.
-class Checks {
-public:
-    Checks(Game& g, int row) : g_(g), row_(row) {}
-
-    bool failed() const { return failed_; }
-
-    // Clears the screen and shows the next message from its top.
-    void clearScreen() {
-        g_.con.cls();
-        row_ = 1;
-    }
-
-    // Shows a message (one or two lines, two beeps after the last) and waits.
-    // False when the clock raised an event meanwhile: the command must end at
-    // once, since the next wait would run the clock over the pending event.
-    bool fail(std::initializer_list<std::string_view> lines) {
-        failed_ = true;
-        g_.con.locate(row_, 1);
-        std::size_t left = lines.size();
-        for (std::string_view line : lines) {
-            g_.con.print(line);
-            g_.con.printLine(--left == 0 ? "\a\a" : "");
-        }
-        row_ = g_.con.screen().cursorRow();
-        PressAnyKeyPrompt(g_);
-        return g_.state.EventCode == 0;
-    }
-
-private:
-    Game& g_;
-    int row_;
-    bool failed_ = false;
-};
-
 // The checks both choices share. False when an event ended the command.
-bool CheckEither(Checks& c, int n) {
-    if (n == kPlayer && !c.fail({"CAN NOT TRANSFER THE WEYRLEADER"})) return false;
-    if (n >= kSeniorWeyrwoman && n <= kLastWeyrleader && !c.fail({"CAN NOT TRANSFER ANOTHER WEYRLEADER"})) return false;
-    if (n >= kFirstWeyrcraft && !c.fail({"NOT A DRAGONRIDER"})) return false;
-    return true;
+bool CheckEither(RefusalChecks& c, int n) {
+    return c.pass(n == kPlayer, {"CAN NOT TRANSFER THE WEYRLEADER"}) &&
+           c.pass(n >= kSeniorWeyrwoman && n <= kLastWeyrleader, {"CAN NOT TRANSFER ANOTHER WEYRLEADER"}) &&
+           c.pass(n >= kFirstWeyrcraft, {"NOT A DRAGONRIDER"});
 }
 
-bool CheckFirst(Game& g, Checks& c, int f) {
-    if (!CheckEither(c, f)) return false;
+NextStep CheckFirst(Game& g, int f) {
+    RefusalChecks c(g);
+    if (!CheckEither(c, f)) return NextStep::Leave;
     if (Name(g.state, f).empty()) {
-        c.clearScreen();
-        if (!c.fail({"NO CHARACTER"})) return false;
+        // This one message stands at the top of a clear screen.
+        g.con.cls();
+        if (!c.pass(true, {"NO CHARACTER"})) return NextStep::Leave;
     }
-    return true;
+    return c.outcome();
 }
 
-bool CheckSecond(Game& g, Checks& c, int f, int s) {
-    if (!CheckEither(c, s)) return false;
-    bool fromWeyrlings = f >= kFirstWeyrling;
-    bool toWeyrlings = s >= kFirstWeyrling;
-    if (s == f && !c.fail({"DUPLICATE TRANSFER CANDIDATE"})) return false;
-    if (!fromWeyrlings && toWeyrlings && !c.fail({"CAN NOT TRANSFER INTO THE WEYRLINGS'", "WING"})) return false;
-    if (fromWeyrlings && !toWeyrlings && !Name(g.state, s).empty() && !c.fail({"MUST TRANSFER INTO VACANT SPOT"}))
-        return false;
-    if (fromWeyrlings && toWeyrlings && !c.fail({"MUST TRANSFER OUT OF THE WEYRLINGS'", "WING"})) return false;
-    if (!fromWeyrlings && f / 10 == s / 10 && f % 10 >= 2 && s % 10 >= 2 && !c.fail({"TRANSFER RESULTS IN NO CHANGE"}))
-        return false;
-    if (fromWeyrlings && s % 10 <= 1 && !c.fail({"CAN NOT PROMOTE WEYRLING TO RANK", "STATUS"})) return false;
-    return true;
+NextStep CheckSecond(Game& g, int f, int s) {
+    RefusalChecks c(g);
+    const bool fromWeyrlings = f >= kFirstWeyrling;
+    const bool toWeyrlings = s >= kFirstWeyrling;
+    const bool open =
+        CheckEither(c, s) && c.pass(s == f, {"DUPLICATE TRANSFER CANDIDATE"}) &&
+        c.pass(!fromWeyrlings && toWeyrlings, {"CAN NOT TRANSFER INTO THE WEYRLINGS'", "WING"}) &&
+        c.pass(fromWeyrlings && !toWeyrlings && !Name(g.state, s).empty(), {"MUST TRANSFER INTO VACANT SPOT"}) &&
+        c.pass(fromWeyrlings && toWeyrlings, {"MUST TRANSFER OUT OF THE WEYRLINGS'", "WING"}) &&
+        c.pass(!fromWeyrlings && f / 10 == s / 10 && f % 10 >= 2 && s % 10 >= 2, {"TRANSFER RESULTS IN NO CHANGE"}) &&
+        c.pass(fromWeyrlings && s % 10 <= 1, {"CAN NOT PROMOTE WEYRLING TO RANK", "STATUS"});
+    return open ? c.outcome() : NextStep::Leave;
 }
 
 const char* RankWord(int slot) {
@@ -168,9 +130,9 @@ void TransferDragonrider(Game& g) {
         int f = st.CurrentCharacter;
 
         con.locate(5, 1);
-        Checks first(g, 5);
-        if (!CheckFirst(g, first, f)) return;
-        if (first.failed()) continue;
+        NextStep next = CheckFirst(g, f);
+        if (next == NextStep::Leave) return;
+        if (next == NextStep::Redraw) continue;
 
         st.CurrentCharacter = static_cast<std::int16_t>(f);
         PrintCharacterTitle(g);
@@ -187,9 +149,9 @@ void TransferDragonrider(Game& g) {
         con.locate(10, 1);
         con.spaces(34);
         con.locate(10, 1);
-        Checks second(g, 10);
-        if (!CheckSecond(g, second, f, s)) return;
-        if (second.failed()) continue;
+        next = CheckSecond(g, f, s);
+        if (next == NextStep::Leave) return;
+        if (next == NextStep::Redraw) continue;
 
         DescribeDestination(g, s);
         AdjustForTransfer(g, s, f);

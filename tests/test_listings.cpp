@@ -450,13 +450,13 @@ TEST(DetailByAttribute, AKeyEndsTheRowsButTheRecountCoversEveryRider) {
     // Three rows are out when the key comes.
     host.when = [&] { return con.screen().rowText(3) == kRiderHeading && !con.screen().rowText(7).empty(); };
 
-    OrderOutcome outcome = OrderOutcome::Leave;
+    NextStep outcome = NextStep::Leave;
     try {
         outcome = DetailByAttribute(g);
     } catch (const HostQuit&) {
         FAIL() << "the listing waited for the player";
     }
-    EXPECT_EQ(outcome, OrderOutcome::Ask);
+    EXPECT_EQ(outcome, NextStep::Continue);
     EXPECT_TRUE(host.typed);
     EXPECT_EQ(con.screen().rowText(5).substr(0, 5), "  0) ");
     EXPECT_EQ(con.screen().rowText(7).substr(0, 5), "  2) ");
