@@ -202,19 +202,27 @@ void Console::calibratedPause(double seconds) {
 
 void Console::startTicks() { nextTick_ = host_.now(); }
 
-void Console::awaitTick() {
+void Console::awaitTick() { awaitDue(nextTick_, tickLen_); }
+
+void Console::startSteps(StepPace& pace) { pace.next = host_.now(); }
+
+void Console::awaitStep(StepPace& pace) { awaitDue(pace.next, pace.period / speed_); }
+
+// Waits until the moment `next` of a schedule of period `length`, then moves
+// it on by one period.
+void Console::awaitDue(double& next, double length) {
     pump(keys_.empty());
     if (!keys_.empty()) return;
     double t = host_.now();
-    if (nextTick_ < t - kMaxTickLag) nextTick_ = t;
-    while (t < nextTick_) {
+    if (next < t - kMaxTickLag) next = t;
+    while (t < next) {
         maybePresent(false);
-        host_.sleepUntil(nextTick_ + std::max(0.0, tickBatch_ - tickLen_));
+        host_.sleepUntil(next + std::max(0.0, tickBatch_ - length));
         pump(keys_.empty());
         if (!keys_.empty()) break;
         t = host_.now();
     }
-    nextTick_ += tickLen_;
+    next += length;
 }
 
 std::int32_t Console::measureLoopsPerSecond() {

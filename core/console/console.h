@@ -28,6 +28,14 @@ struct PaceOptions {
     double tickBatchSeconds = 0;
 };
 
+// A schedule of steps of its own period beside the clock's ticks (the battle
+// runs 1000 a second). Its caller owns it, so the clock waits of the prompts
+// in between leave it where it was.
+struct StepPace {
+    double period = 0.001;  // real seconds of one step at speed 1
+    double next = 0;        // when the next step is due, on the Host's clock
+};
+
 class Console {
 public:
     Console(Host& host, PaceOptions pace = {});
@@ -89,6 +97,11 @@ public:
     void startTicks();
     // Waits until the next tick is due, or less when a key arrives meanwhile.
     void awaitTick();
+    // The same for a schedule of steps: the first is due now; each wait ends
+    // when the next step is due (scaled by the speed), or at once while a key
+    // waits. After a stall the steps pick up from now, as the ticks do.
+    void startSteps(StepPace& pace);
+    void awaitStep(StepPace& pace);
     // Loops per second of an empty loop, timed on the Host's clock. Nothing
     // depends on the figure; it is never 0.
     std::int32_t measureLoopsPerSecond();
@@ -105,6 +118,7 @@ public:
 private:
     void pump(bool idle);
     void idleWait(double until);
+    void awaitDue(double& next, double length);
     void maybePresent(bool force);
     void waitForSoundEnd();
     void queueNote(double hz, double seconds, double articulation);
