@@ -67,7 +67,7 @@ void TitleScreen(Game& g) {
         std::filesystem::path p = std::filesystem::path(dir) / "titlms";
         std::error_code ec;
         if (std::filesystem::is_regular_file(p, ec)) {
-            ran = g.con.host().runProgram(p.string(), {"news", "/q1", "/c0"});
+            ran = g.con.runProgram(p.string(), {"news", "/q1", "/c0"});
             break;
         }
     }
@@ -130,7 +130,7 @@ void Opening(Game& g) {
         con.locate(c.row, c.col);
         con.print(" ");
     }
-    if (con.host().audioAvailable()) TitleScreen(g);
+    if (con.audioAvailable()) TitleScreen(g);
 }
 
 void NewGame(Game& g, double turns) {
