@@ -81,6 +81,14 @@ struct GameState {
     std::array<std::string, kPlaceCount> PlaceNames{};
 };
 
+// The name in character slot `i` (empty when vacant), and of its dragon.
+inline const std::string& NameOf(const GameState& s, int i) {
+    return s.CharacterTable[static_cast<std::size_t>(i)].name;
+}
+inline const std::string& DragonNameOf(const GameState& s, int i) {
+    return s.DragonTable[static_cast<std::size_t>(i)].name;
+}
+
 // Digit k (1-based) of the decimal text of a code: the character after the
 // leading 1. Missing digits count 0, so 0, 100000 and 1000 unpack to zeros.
 int CodeDigit(std::int32_t code, int k);
