@@ -155,7 +155,7 @@ void NewGame(Game& g, double turns) {
     if (s.PassState != -1) s.Experience = static_cast<std::int16_t>(s.Experience + 5);
     s.Health = 9;
     s.Digit5 = 1;
-    s.DragonColour = 4;
+    s.DragonColour = kBronzeDragon;
     s.DragonHealth = 9;
     s.DragonStatus = 1;
     s.CharacterTable[0].AttributeCode = PackAttributes(s);

@@ -84,7 +84,7 @@ void PrintListingRow(Game& g) {
     const int n = s.CurrentCharacter;
     const std::string& name = s.CharacterTable[static_cast<std::size_t>(n)].name;
     if (n <= kLastRider) {
-        con.print(s.DragonColour == 4 ? "*" : (s.DragonColour == 3 ? "+" : " "));
+        con.print(s.DragonColour == kBronzeDragon ? "*" : (s.DragonColour == kBrownDragon ? "+" : " "));
         con.printUsing("##) \\      \\ - ", {static_cast<double>(n), name});
         con.tab(17);
         con.printNumber(std::int64_t{s.Morale});

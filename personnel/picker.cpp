@@ -97,10 +97,10 @@ void PrintCharacterTitle(Game& g) {
         UnpackDragon(s);
         con.print("rider of ");
         switch (s.DragonColour) {
-            case 4: con.print("bronze"); break;
-            case 3: con.print("brown"); break;
-            case 2: con.print("blue"); break;
-            case 1: con.print("green"); break;
+            case kBronzeDragon: con.print("bronze"); break;
+            case kBrownDragon: con.print("brown"); break;
+            case kBlueDragon: con.print("blue"); break;
+            case kGreenDragon: con.print("green"); break;
             default: break;
         }
         con.print(" ");

@@ -12,10 +12,6 @@ namespace korvanth {
 
 namespace {
 
-constexpr int kGreen = 1;
-
-std::int16_t Add(std::int16_t digit, int change) { return static_cast<std::int16_t>(digit + change); }
-
 // The checks both choices share. False when an event ended the command.
 bool CheckEither(RefusalChecks& c, int n) {
     return c.pass(n == kPlayer, {"CAN NOT TRANSFER THE WEYRLEADER"}) &&
@@ -97,14 +93,14 @@ void AdjustForTransfer(Game& g, int from, int to) {
         if (newRank != oldRank) {
             // The coin is tossed for every rider; only a green's rider heeds it.
             bool heads = rng.rnd(2) == 0;
-            if (s.DragonColour != kGreen || heads) s.Experience = Add(s.Experience, rng.rnd(d));
-            s.Morale = Add(s.Morale, -rng.rnd(d));
+            if (s.DragonColour != kGreenDragon || heads) s.Experience = DigitPlus(s.Experience, rng.rnd(d));
+            s.Morale = DigitPlus(s.Morale, -rng.rnd(d));
         }
-        if (from / 10 != to / 10) s.Experience = Add(s.Experience, -rng.rnd(4));
+        if (from / 10 != to / 10) s.Experience = DigitPlus(s.Experience, -rng.rnd(4));
     } else {
-        s.Morale = Add(s.Morale, rng.rnd(5) + 1);
+        s.Morale = DigitPlus(s.Morale, rng.rnd(5) + 1);
         // The training tens become the new rider's experience; the units go.
-        s.Experience = Add(s.Fatigue, -5 - rng.rnd(3));
+        s.Experience = DigitPlus(s.Fatigue, -5 - rng.rnd(3));
         s.Fatigue = static_cast<std::int16_t>(rng.rnd(5) + 5);
     }
     ClampAttributes(s);
