@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "core/console/console.h"
+#include "core/datafiles.h"
 #include "core/game.h"
 #include "core/startup.h"
 #include "platform/headless_host.h"
@@ -16,9 +17,9 @@ using namespace korvanth;
 
 namespace {
 
-std::vector<std::string> Names(const char* stem, int n) {
+std::vector<std::string> Names(const char* stem, std::size_t n) {
     std::vector<std::string> v;
-    for (int i = 0; i < n; ++i) v.push_back(std::string(stem) + static_cast<char>('a' + i % 26) + "reth");
+    for (std::size_t i = 0; i < n; ++i) v.push_back(std::string(stem) + static_cast<char>('a' + i % 26) + "reth");
     return v;
 }
 
@@ -30,7 +31,7 @@ void ClockTicks() {
     HeadlessHost host(steps, sink);
     Console con(host);
     Random rng(7);
-    NameSource persons(Names("Tal", 225)), dragons(Names("Vor", 184));
+    NameSource persons(Names("Tal", kPersonNameCount)), dragons(Names("Vor", kDragonNameCount));
     Paths paths;
     Game g{GameState{}, con, rng, persons, dragons, paths};
     con.setWidth(40);

@@ -67,8 +67,6 @@ void DrawDate(Game& g) {
 
 namespace {
 
-std::int16_t Clamp16(int v, int lo, int hi) { return static_cast<std::int16_t>(v < lo ? lo : (v > hi ? hi : v)); }
-
 void StoreCurrent(GameState& s) {
     auto& c = s.CharacterTable[static_cast<std::size_t>(s.CurrentCharacter)];
     c.AttributeCode = PackAttributes(s);
@@ -80,7 +78,7 @@ void UpdateRider(GameState& s, Random& rng, int singer, int healer, int tanner) 
     if (rng.oneIn(5)) s.Experience = static_cast<std::int16_t>(s.Experience + 1);
     if (rng.oneIn(5)) s.Health = static_cast<std::int16_t>(s.Health + 1 + rng.rnd(healer));
     if (rng.oneIn(3))
-        s.DragonHealth = static_cast<std::int16_t>(s.DragonHealth + 1 + rng.rnd(s.DragonColour == 2 ? 2 : 0));
+        s.DragonHealth = static_cast<std::int16_t>(s.DragonHealth + 1 + rng.rnd(s.DragonColour == kBlueDragon ? 2 : 0));
     switch (s.Digit5) {
         case 0:
             s.Morale = static_cast<std::int16_t>(s.Morale - rng.rnd(3));
@@ -182,7 +180,7 @@ void PeriodicUpdate(Game& g) {
     if (s.DragonStatus == 0) {
         s.Morale = static_cast<std::int16_t>(s.Morale - rng.rnd(3));
         s.Experience = static_cast<std::int16_t>(s.Experience - rng.rnd(3));
-        s.DragonHealth = static_cast<std::int16_t>(s.DragonHealth + rng.rnd(s.DragonColour == 2 ? 5 : 3));
+        s.DragonHealth = static_cast<std::int16_t>(s.DragonHealth + rng.rnd(s.DragonColour == kBlueDragon ? 5 : 3));
     }
     if (n != kPlayer) {
         // Judged on the values before the clamp: a health of -1 always dies.
@@ -245,7 +243,7 @@ void ClockTick(Game& g, bool& keySeen, DateMemo& memo) {
         if (s.CurrentCharacter < kFirstWeyrcraft || s.CurrentCharacter > kLastWeyrcraft) {
             UnpackAttributes(s);
             int regard = rng.rnd(kRegardShiftSpread) - 1 - (s.PassState == 1 ? 1 : 0);
-            s.Digit5 = Clamp16(regard, 1, 5);
+            s.Digit5 = ClampDigit(regard, 1, 5);
             StoreCurrent(s);
         }
     }

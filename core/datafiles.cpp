@@ -1,5 +1,6 @@
 #include "core/datafiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -69,6 +70,11 @@ std::vector<std::string> ReadDataItems(const Paths& paths, const std::string& na
                             ")");
     items.resize(count);
     return items;
+}
+
+void ReadPlaceNames(const Paths& paths, GameState& s) {
+    std::vector<std::string> places = ReadDataItems(paths, "placname.dat", kPlaceCount);
+    std::copy(places.begin(), places.end(), s.PlaceNames.begin());
 }
 
 }  // namespace korvanth

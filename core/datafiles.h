@@ -9,6 +9,11 @@
 
 namespace korvanth {
 
+// How many names the game reads from the shipped lists VAELNAME.txt (people)
+// and DRGNNAME.txt (dragons).
+constexpr std::size_t kPersonNameCount = 225;
+constexpr std::size_t kDragonNameCount = 184;
+
 // A data file that is missing, unreadable or short. The message names the
 // file and the folders searched; main() prints it and ends with status 1.
 struct DataFileError : std::runtime_error {
@@ -28,5 +33,9 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 
 // The first `count` items of data file `name`, or DataFileError when it holds fewer.
 std::vector<std::string> ReadDataItems(const Paths& paths, const std::string& name, std::size_t count);
+
+// Reads the places of placname.dat into the state's PlaceNames, or throws
+// DataFileError.
+void ReadPlaceNames(const Paths& paths, GameState& s);
 
 }  // namespace korvanth

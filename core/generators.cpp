@@ -41,11 +41,11 @@ void RiderGenerator(Game& g, int fresh) {
     s.Health = 9;
     s.Digit5 = 1;
     switch (n % 10) {
-        case 0: s.DragonColour = 4; break;
-        case 1: s.DragonColour = static_cast<std::int16_t>(3 + g.rng.rnd(2)); break;
-        default: s.DragonColour = static_cast<std::int16_t>(1 + g.rng.rnd(4)); break;
+        case 0: s.DragonColour = kBronzeDragon; break;
+        case 1: s.DragonColour = static_cast<std::int16_t>(kBrownDragon + g.rng.rnd(2)); break;
+        default: s.DragonColour = static_cast<std::int16_t>(kGreenDragon + g.rng.rnd(4)); break;
     }
-    if (n == 1) s.DragonColour = 3;
+    if (n == 1) s.DragonColour = kBrownDragon;
     s.DragonHealth = 9;
     s.DragonStatus = 1;
     Store(g);
@@ -58,7 +58,7 @@ void GoldRiderGenerator(Game& g, int named) {
     if (named == 0) s.CharacterTable[n].name = g.persons.next();
     s.DragonTable[n].name = g.dragons.next();
     if (n > static_cast<std::size_t>(kLastWeyrwoman)) s.CharacterTable[n].name = ContractName(s.CharacterTable[n].name);
-    s.DragonColour = 5;
+    s.DragonColour = kGoldDragon;
     s.DragonHealth = 9;
     s.DragonStatus = 1;
     s.Morale = 2;

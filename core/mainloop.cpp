@@ -167,9 +167,7 @@ void DispatchEvent(Game& g, const Routines& routines) {
 }
 
 void MainLoopStart(Game& g) {
-    std::vector<std::string> places = ReadDataItems(g.paths, "placname.dat", kPlaceCount);
-    for (int i = 0; i < kPlaceCount; ++i)
-        g.state.PlaceNames[static_cast<std::size_t>(i)] = places[static_cast<std::size_t>(i)];
+    ReadPlaceNames(g.paths, g.state);
     g.con.resetWindow();
     g.con.locate(24, 1);
     g.con.printLine("PRESS ANY KEY TO BEGIN:\a\a\a");

@@ -67,7 +67,7 @@ void TitleScreen(Game& g) {
         std::filesystem::path p = std::filesystem::path(dir) / "titlms";
         std::error_code ec;
         if (std::filesystem::is_regular_file(p, ec)) {
-            ran = g.con.host().runProgram(p.string(), {"news", "/q1", "/c0"});
+            ran = g.con.runProgram(p.string(), {"news", "/q1", "/c0"});
             break;
         }
     }
@@ -97,9 +97,9 @@ void WriteList(Game& g, const std::string& base, const std::vector<std::string>&
 
 }  // namespace
 
-std::vector<std::string> ShuffleNameList(Game& g, const std::string& base, int last) {
-    auto count = static_cast<std::size_t>(last + 1);
+std::vector<std::string> ShuffleNameList(Game& g, const std::string& base, std::size_t count) {
     std::vector<std::string> items = ReadDataItems(g.paths, base + ".txt", count);
+    const int last = static_cast<int>(count) - 1;
     for (int i = 0; i <= last; ++i) {
         int j = 1 + g.rng.rnd(last);
         std::swap(items[static_cast<std::size_t>(i)], items[static_cast<std::size_t>(j)]);
@@ -130,7 +130,7 @@ void Opening(Game& g) {
         con.locate(c.row, c.col);
         con.print(" ");
     }
-    if (con.host().audioAvailable()) TitleScreen(g);
+    if (con.audioAvailable()) TitleScreen(g);
 }
 
 void NewGame(Game& g, double turns) {
@@ -155,7 +155,7 @@ void NewGame(Game& g, double turns) {
     if (s.PassState != -1) s.Experience = static_cast<std::int16_t>(s.Experience + 5);
     s.Health = 9;
     s.Digit5 = 1;
-    s.DragonColour = 4;
+    s.DragonColour = kBronzeDragon;
     s.DragonHealth = 9;
     s.DragonStatus = 1;
     s.CharacterTable[0].AttributeCode = PackAttributes(s);
@@ -226,8 +226,8 @@ void StartUp(Game& g, const Routines& routines, StartOptions options) {
         con.setWidth(40);
     }
     // The generator was seeded by the program before it called us.
-    std::vector<std::string> persons = ShuffleNameList(g, "VAELNAME", 224);
-    std::vector<std::string> dragons = ShuffleNameList(g, "DRGNNAME", 183);
+    std::vector<std::string> persons = ShuffleNameList(g, "VAELNAME", kPersonNameCount);
+    std::vector<std::string> dragons = ShuffleNameList(g, "DRGNNAME", kDragonNameCount);
 
     con.colour(15, 2);
     con.cls();

@@ -21,9 +21,9 @@ void StartUp(Game& g, const Routines& routines, StartOptions options = {});
 // The opening sequence and the title screen.
 void Opening(Game& g);
 
-// Shuffles list file `base`.txt (items 0..last) into `base`.DAT in the save
-// folder and returns the shuffled items.
-std::vector<std::string> ShuffleNameList(Game& g, const std::string& base, int last);
+// Shuffles the first `count` items of list file `base`.txt into `base`.DAT in
+// the save folder and returns the shuffled items.
+std::vector<std::string> ShuffleNameList(Game& g, const std::string& base, std::size_t count);
 
 // Builds a new game that starts at time T (Turns; -10..50) and prints the
 // start line. Expects the name sources to be ready.

@@ -1,7 +1,5 @@
 #include "core/state.h"
 
-#include <algorithm>
-
 #include "core/console/format.h"
 
 namespace korvanth {
@@ -49,7 +47,7 @@ std::int16_t PackDragon(const GameState& s) {
 
 void ClampAttributes(GameState& s) {
     for (std::int16_t* v : {&s.Morale, &s.Fatigue, &s.Experience, &s.Health, &s.DragonHealth})
-        *v = std::clamp<std::int16_t>(*v, 0, 9);
+        *v = ClampDigit(*v, 0, 9);
 }
 
 std::array<std::int16_t, 5> WeyrcraftEffect(GameState& s) {

@@ -30,6 +30,15 @@ constexpr int kDragonSlots = 130;
 constexpr int kPlaceCount = 38;
 constexpr int kWings = 10;
 
+// Dragon colours, the first digit of a DragonCode.
+enum DragonColours : std::int16_t {
+    kGreenDragon = 1,
+    kBlueDragon = 2,
+    kBrownDragon = 3,
+    kBronzeDragon = 4,
+    kGoldDragon = 5,
+};
+
 constexpr std::int32_t kVacantCode = 100000;
 constexpr std::int16_t kVacantDragon = 1000;
 constexpr std::int16_t kEndOfGame = -9999;  // CurrentCharacter when the game is lost
@@ -81,6 +90,14 @@ struct GameState {
     std::array<std::string, kPlaceCount> PlaceNames{};
 };
 
+// The name in character slot `i` (empty when vacant), and of its dragon.
+inline const std::string& NameOf(const GameState& s, int i) {
+    return s.CharacterTable[static_cast<std::size_t>(i)].name;
+}
+inline const std::string& DragonNameOf(const GameState& s, int i) {
+    return s.DragonTable[static_cast<std::size_t>(i)].name;
+}
+
 // Digit k (1-based) of the decimal text of a code: the character after the
 // leading 1. Missing digits count 0, so 0, 100000 and 1000 unpack to zeros.
 int CodeDigit(std::int32_t code, int k);
@@ -95,6 +112,14 @@ void UnpackDragon(GameState& s);
 std::int16_t PackDragon(const GameState& s);
 // Clamps morale, fatigue, experience, health and dragon health to 0..9.
 void ClampAttributes(GameState& s);
+
+// A working digit moved by `change`, not yet clamped: some rules judge the
+// value before ClampAttributes brings it back to 0..9.
+constexpr std::int16_t DigitPlus(std::int16_t digit, int change) { return static_cast<std::int16_t>(digit + change); }
+// `v` held within lo..hi.
+constexpr std::int16_t ClampDigit(int v, int lo, int hi) {
+    return static_cast<std::int16_t>(v < lo ? lo : (v > hi ? hi : v));
+}
 
 // The effects of the weyrsinger, weyrhealer, weyrtanner, weyrherder and
 // weyrminer: rank x morale / 9, rounded. Leaves CurrentCharacter at 134 with

@@ -12,8 +12,8 @@ WingAverageResult WingAverages(Game& g, int first, bool leadership) {
         UnpackDragon(s);
         if (s.Digit5 == 0 || s.DragonStatus == 0) continue;
         morale += s.Morale;
-        if (leadership && i % 10 == 0 && s.DragonColour == 4) morale += 2 * s.Morale;
-        if (leadership && i % 10 == 1 && (s.DragonColour == 3 || s.DragonColour == 4)) morale += s.Morale;
+        if (leadership && i % 10 == 0 && s.DragonColour == kBronzeDragon) morale += 2 * s.Morale;
+        if (leadership && i % 10 == 1 && (s.DragonColour == 3 || s.DragonColour == kBronzeDragon)) morale += s.Morale;
         fatigue += s.Fatigue;
         experience += s.Experience;
         health += s.Health;

@@ -1,36 +1,13 @@
 #include "personnel/assign.h"
 
-#include "core/clock.h"
-#include "core/console/format.h"
 #include "core/screens.h"
 #include "personnel/listings.h"
+#include "personnel/orders.h"
 #include "personnel/picker.h"
 
 namespace korvanth {
 
 namespace {
-
-constexpr int kOrderWingProfile = 11;
-constexpr int kOrderDetail = 12;
-constexpr int kOrderReturn = 13;
-constexpr int kOrderGround = 9;
-constexpr int kOrderUnground = 10;
-constexpr std::int16_t kDutyWeyrlingmaster = 3;
-constexpr std::int16_t kDutyWeyrsecond = 9;
-
-const char* const kDutyMenu[11] = {
-    " 0 - Regular duty (Rider)",
-    " 1 - Weyrsecond",
-    " 2 - Watchrider",
-    " 3 - Weyrlingmaster",
-    " 4 - Search",
-    " 5 - Off duty",
-    " 6 - Restrict to Weyr",
-    " 7 - Extra training",
-    " 8 - Restrict to weyr",
-    " 9 - Ground dragon",
-    "10 - Regular duty (Dragon)",
-};
 
 // The counts follow the code a rider gives up.
 void LeaveDuty(GameState& s) {
@@ -85,35 +62,6 @@ NextStep DutyOrder(Game& g, int order) {
 }
 
 }  // namespace
-
-std::int16_t DutyCodeForOrder(int order) {
-    switch (order) {
-        case 0: return 1;
-        case 1: return kDutyWeyrsecond;
-        case 8: return 0;
-        default: return static_cast<std::int16_t>(order);
-    }
-}
-
-OrderAnswer AskOrder(Game& g, std::string_view prompt) {
-    ClearMessageArea(g);
-    g.con.locate(22, 1);
-    g.con.print(prompt);
-    ClockWait(g);
-    OrderAnswer a;
-    if (g.state.EventCode != 0) {
-        a.event = true;
-        return a;
-    }
-    std::string text = g.con.readLine(prompt);
-    a.empty = text.empty();
-    a.number = ToInt16(NumberValue(text));
-    return a;
-}
-
-void PrintDutyMenu(Game& g) {
-    for (const char* line : kDutyMenu) g.con.printLine(line);
-}
 
 void AssignDragonrider(Game& g) {
     GameState& s = g.state;

@@ -17,8 +17,6 @@ namespace {
 // untried, to speak for the weyr.
 constexpr int kFitToDelegate = 5;
 
-const std::string& Name(const GameState& s, int i) { return s.CharacterTable[static_cast<std::size_t>(i)].name; }
-
 void ClearRows(Game& g, int top, int bottom) {
     g.con.setWindow(top, bottom);
     g.con.clearWindow();
@@ -130,7 +128,7 @@ NextStep Delegate(Game& g) {
 
     ClearRows(g, 8, 11);
     con.locate(9, 1);
-    con.printLine(Name(s, leader) + " of " + kWeyrName);
+    con.printLine(NameOf(s, leader) + " of " + kWeyrName);
     con.print("and his dragonwing");
     if (target >= kFirstWeyrcraft && target <= kLastWeyrcraft) {
         con.printLine(" for assistance");

@@ -1,6 +1,7 @@
 #include "personnel/listings.h"
 
 #include "core/screens.h"
+#include "personnel/orders.h"
 #include "personnel/picker.h"
 
 namespace korvanth {
@@ -18,8 +19,8 @@ constexpr int kSeekGrounded = 11;
 constexpr int kSeekFlying = 10;
 
 std::int16_t StatusSearchValue(int order) {
-    if (order == 9) return kSeekGrounded;
-    if (order == 10) return kSeekFlying;
+    if (order == kOrderGround) return kSeekGrounded;
+    if (order == kOrderUnground) return kSeekFlying;
     return DutyCodeForOrder(order);
 }
 
@@ -59,8 +60,8 @@ void ListRiders(Game& g, int attribute, int operation, int value) {
         s.CurrentCharacter = static_cast<std::int16_t>(i);
         UnpackAttributes(s);
         UnpackDragon(s);
-        if (s.Digit5 == 3) ++s.WeyrlingmasterCount;
-        if (s.Digit5 == 9) ++s.WeyrsecondCount;
+        if (s.Digit5 == kDutyWeyrlingmaster) ++s.WeyrlingmasterCount;
+        if (s.Digit5 == kDutyWeyrsecond) ++s.WeyrsecondCount;
         if (!stopped && Matches(s, attribute, operation, value)) {
             PrintListingRow(g);
             ++listed;
@@ -84,7 +85,7 @@ void PrintListingRow(Game& g) {
     const int n = s.CurrentCharacter;
     const std::string& name = s.CharacterTable[static_cast<std::size_t>(n)].name;
     if (n <= kLastRider) {
-        con.print(s.DragonColour == 4 ? "*" : (s.DragonColour == 3 ? "+" : " "));
+        con.print(s.DragonColour == kBronzeDragon ? "*" : (s.DragonColour == kBrownDragon ? "+" : " "));
         con.printUsing("##) \\      \\ - ", {static_cast<double>(n), name});
         con.tab(17);
         con.printNumber(std::int64_t{s.Morale});

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/game.h"
-#include "personnel/assign.h"
+#include "core/screens.h"
 
 namespace korvanth {
 

@@ -10,7 +10,6 @@ namespace {
 
 const char* const kCraftWords[5] = {"weyrsinger", "weyrhealer", "weyrtanner", "weyrherder", "weyrminer"};
 
-const std::string& Name(const GameState& s, int i) { return s.CharacterTable[static_cast<std::size_t>(i)].name; }
 const std::string& Place(const GameState& s, int i) { return s.PlaceNames[static_cast<std::size_t>(i)]; }
 
 // The paged roster. Ends when a key other than RETURN is pressed.
@@ -20,8 +19,8 @@ void ShowRoster(Game& g) {
         for (int page = 0; page <= 160; page += 20) {
             g.con.cls();
             for (int i = page; i < page + 20 && i <= kLastHolder; ++i) {
-                g.con.printUsing("###) \\      \\ ", {static_cast<double>(i), Name(s, i)});
-                if (!Name(s, i).empty()) g.con.print(RosterWord(s, i));
+                g.con.printUsing("###) \\      \\ ", {static_cast<double>(i), NameOf(s, i)});
+                if (!NameOf(s, i).empty()) g.con.print(RosterWord(s, i));
                 g.con.printLine();
             }
             if (page == 160) g.con.printLine("999) RETURN");
@@ -92,16 +91,16 @@ void PrintCharacterTitle(Game& g) {
     GameState& s = g.state;
     Console& con = g.con;
     int n = s.CurrentCharacter;
-    con.print(Name(s, n));
+    con.print(NameOf(s, n));
     con.print(" - ");
     if (n <= kLastWeyrling) {
         UnpackDragon(s);
         con.print("rider of ");
         switch (s.DragonColour) {
-            case 4: con.print("bronze"); break;
-            case 3: con.print("brown"); break;
-            case 2: con.print("blue"); break;
-            case 1: con.print("green"); break;
+            case kBronzeDragon: con.print("bronze"); break;
+            case kBrownDragon: con.print("brown"); break;
+            case kBlueDragon: con.print("blue"); break;
+            case kGreenDragon: con.print("green"); break;
             default: break;
         }
         con.print(" ");
@@ -114,7 +113,7 @@ void PrintCharacterTitle(Game& g) {
             con.printLine(std::string("Wingleader at ") + kWeyrName);
         } else {
             con.print(n % 10 == 1 ? "Wingsecond" : "Wingrider");
-            const std::string& leader = Name(s, (n / 10) * 10);
+            const std::string& leader = NameOf(s, (n / 10) * 10);
             if (!leader.empty()) con.print(" to " + leader);
             con.printLine();
         }

@@ -11,9 +11,6 @@ namespace {
 
 constexpr int kRegardRow = 15;
 
-const std::string& Name(const GameState& s, int i) { return s.CharacterTable[static_cast<std::size_t>(i)].name; }
-const std::string& DragonName(const GameState& s, int i) { return s.DragonTable[static_cast<std::size_t>(i)].name; }
-
 // A name with " - " and a label, then the value under it, indented past the
 // name so it stands below the label.
 void ValueBlock(Console& con, const std::string& name, std::string_view label, int value) {
@@ -25,12 +22,12 @@ void ValueBlock(Console& con, const std::string& name, std::string_view label, i
     con.printLine();
 }
 
-void DragonHealthBlock(Game& g, int n) { ValueBlock(g.con, DragonName(g.state, n), "HEALTH", g.state.DragonHealth); }
+void DragonHealthBlock(Game& g, int n) { ValueBlock(g.con, DragonNameOf(g.state, n), "HEALTH", g.state.DragonHealth); }
 
 void RegardSentence(Game& g, int n) {
     Console& con = g.con;
     con.locate(kRegardRow, 1);
-    con.print(Name(g.state, n));
+    con.print(NameOf(g.state, n));
     con.print(" ");
     switch (g.state.Digit5) {
         case 1:
@@ -59,7 +56,7 @@ void RiderSection(Game& g, int n) {
         // The delegation tables keep the target in the low half of the entry.
         auto target = static_cast<std::int16_t>(delegate & 0xFFFF);
         con.print(target < kFirstCraftmaster ? "Assigned to " : "Negotiating with ");
-        con.print(Name(s, target));
+        con.print(NameOf(s, target));
     }
     con.printLine();
     con.printLine();
@@ -68,7 +65,7 @@ void RiderSection(Game& g, int n) {
     con.print("Dragon Status: ");
     con.printLine(s.DragonStatus == 0 ? "Grounded" : "Active");
     con.printLine();
-    con.printLine(Name(s, n));
+    con.printLine(NameOf(s, n));
     con.printLine("MORALE   FATIGUE   EXPERIENCE   HEALTH");
     con.tab(2);
     con.printNumber(std::int64_t{s.Morale});
@@ -95,7 +92,7 @@ void WeyrlingSection(Game& g, int n) {
     con.print("Dragon Status: ");
     con.printLine(s.DragonStatus == 1 ? "Active" : "Grounded");
     con.printLine();
-    con.printLine(Name(s, n));
+    con.printLine(NameOf(s, n));
     con.printLine("MORALE    TRAINING LEVEL    HEALTH");
     con.tab(2);
     con.printNumber(std::int64_t{s.Morale});
@@ -110,7 +107,7 @@ void WeyrlingSection(Game& g, int n) {
 
 void WeyrwomanSection(Game& g, int n) {
     g.con.printLine();
-    ValueBlock(g.con, Name(g.state, n), "HEALTH", g.state.Health);
+    ValueBlock(g.con, NameOf(g.state, n), "HEALTH", g.state.Health);
     g.con.printLine();
     DragonHealthBlock(g, n);
     RegardSentence(g, n);
@@ -118,7 +115,7 @@ void WeyrwomanSection(Game& g, int n) {
 
 void WeyrcraftSection(Game& g, int n) {
     g.con.printLine();
-    ValueBlock(g.con, Name(g.state, n), "MORALE", g.state.Morale);
+    ValueBlock(g.con, NameOf(g.state, n), "MORALE", g.state.Morale);
 }
 
 void SketchSection(Game& g, int n) {
@@ -131,7 +128,7 @@ void SketchSection(Game& g, int n) {
     }
     con.printLine();
     for (const std::string& line :
-         WrapSketch(CharacterSketch(n, Name(s, n), s.Morale, s.Fatigue, s.Experience, s.Health, s.Digit5)))
+         WrapSketch(CharacterSketch(n, NameOf(s, n), s.Morale, s.Fatigue, s.Experience, s.Health, s.Digit5)))
         con.printLine(line);
 }
 
@@ -272,7 +269,7 @@ void CharacterProfile(Game& g) {
         con.printNumber(std::int64_t{n});
         con.printLine();
         if (n == kPickReturn) return;
-        if (Name(s, n).empty()) {
+        if (NameOf(s, n).empty()) {
             con.printLine();
             con.printLine("NO CHARACTER\a\a");
             continue;

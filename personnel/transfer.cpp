@@ -12,12 +12,6 @@ namespace korvanth {
 
 namespace {
 
-constexpr int kGreen = 1;
-
-const std::string& Name(const GameState& s, int i) { return s.CharacterTable[static_cast<std::size_t>(i)].name; }
-
-std::int16_t Add(std::int16_t digit, int change) { return static_cast<std::int16_t>(digit + change); }
-
 // The checks both choices share. False when an event ended the command.
 bool CheckEither(RefusalChecks& c, int n) {
     return c.pass(n == kPlayer, {"CAN NOT TRANSFER THE WEYRLEADER"}) &&
@@ -28,7 +22,7 @@ bool CheckEither(RefusalChecks& c, int n) {
 NextStep CheckFirst(Game& g, int f) {
     RefusalChecks c(g);
     if (!CheckEither(c, f)) return NextStep::Leave;
-    if (Name(g.state, f).empty()) {
+    if (NameOf(g.state, f).empty()) {
         // This one message stands at the top of a clear screen.
         g.con.cls();
         if (!c.pass(true, {"NO CHARACTER"})) return NextStep::Leave;
@@ -43,7 +37,7 @@ NextStep CheckSecond(Game& g, int f, int s) {
     const bool open =
         CheckEither(c, s) && c.pass(s == f, {"DUPLICATE TRANSFER CANDIDATE"}) &&
         c.pass(!fromWeyrlings && toWeyrlings, {"CAN NOT TRANSFER INTO THE WEYRLINGS'", "WING"}) &&
-        c.pass(fromWeyrlings && !toWeyrlings && !Name(g.state, s).empty(), {"MUST TRANSFER INTO VACANT SPOT"}) &&
+        c.pass(fromWeyrlings && !toWeyrlings && !NameOf(g.state, s).empty(), {"MUST TRANSFER INTO VACANT SPOT"}) &&
         c.pass(fromWeyrlings && toWeyrlings, {"MUST TRANSFER OUT OF THE WEYRLINGS'", "WING"}) &&
         c.pass(!fromWeyrlings && f / 10 == s / 10 && f % 10 >= 2 && s % 10 >= 2, {"TRANSFER RESULTS IN NO CHANGE"}) &&
         c.pass(fromWeyrlings && s % 10 <= 1, {"CAN NOT PROMOTE WEYRLING TO RANK", "STATUS"});
@@ -62,7 +56,7 @@ const char* RankWord(int slot) {
 void DescribeDestination(Game& g, int s) {
     const GameState& st = g.state;
     Console& con = g.con;
-    const std::string& leader = Name(st, (s / 10) * 10);
+    const std::string& leader = NameOf(st, (s / 10) * 10);
     bool byWing = s % 10 == 0 || leader.empty();
     if (byWing) {
         con.print("Wing");
@@ -73,7 +67,7 @@ void DescribeDestination(Game& g, int s) {
         con.printLine();
     else
         con.printLine(" to " + leader);
-    if (!Name(st, s).empty()) con.printLine("transferring " + Name(st, s));
+    if (!NameOf(st, s).empty()) con.printLine("transferring " + NameOf(st, s));
 }
 
 void SwapSlots(GameState& st, int a, int b) {
@@ -99,14 +93,14 @@ void AdjustForTransfer(Game& g, int from, int to) {
         if (newRank != oldRank) {
             // The coin is tossed for every rider; only a green's rider heeds it.
             bool heads = rng.rnd(2) == 0;
-            if (s.DragonColour != kGreen || heads) s.Experience = Add(s.Experience, rng.rnd(d));
-            s.Morale = Add(s.Morale, -rng.rnd(d));
+            if (s.DragonColour != kGreenDragon || heads) s.Experience = DigitPlus(s.Experience, rng.rnd(d));
+            s.Morale = DigitPlus(s.Morale, -rng.rnd(d));
         }
-        if (from / 10 != to / 10) s.Experience = Add(s.Experience, -rng.rnd(4));
+        if (from / 10 != to / 10) s.Experience = DigitPlus(s.Experience, -rng.rnd(4));
     } else {
-        s.Morale = Add(s.Morale, rng.rnd(5) + 1);
+        s.Morale = DigitPlus(s.Morale, rng.rnd(5) + 1);
         // The training tens become the new rider's experience; the units go.
-        s.Experience = Add(s.Fatigue, -5 - rng.rnd(3));
+        s.Experience = DigitPlus(s.Fatigue, -5 - rng.rnd(3));
         s.Fatigue = static_cast<std::int16_t>(rng.rnd(5) + 5);
     }
     ClampAttributes(s);

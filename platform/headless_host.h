@@ -50,7 +50,6 @@ public:
     void sleepUntil(double t) override;
     Audio& audio() override { return audio_; }
     bool audioAvailable() override { return false; }
-    bool runProgram(const std::string&, const std::vector<std::string>&) override { return false; }
     void finish(const Screen& screen) override;
 
     HeadlessAudio& recordedAudio() { return audio_; }

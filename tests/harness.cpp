@@ -46,11 +46,9 @@ Session::Session(const std::string& script, std::uint64_t seed)
 
 void Session::NewGame(double turns) {
     con_.setWidth(40);
-    persons_ = NameSource(ShuffleNameList(g, "VAELNAME", 224));
-    dragons_ = NameSource(ShuffleNameList(g, "DRGNNAME", 183));
-    auto places = ReadDataItems(paths_, "placname.dat", kPlaceCount);
-    for (int i = 0; i < kPlaceCount; ++i)
-        g.state.PlaceNames[static_cast<std::size_t>(i)] = places[static_cast<std::size_t>(i)];
+    persons_ = NameSource(ShuffleNameList(g, "VAELNAME", kPersonNameCount));
+    dragons_ = NameSource(ShuffleNameList(g, "DRGNNAME", kDragonNameCount));
+    ReadPlaceNames(paths_, g.state);
     g.state.CharacterTable[0].name = "J'xen";
     g.state.DragonTable[0].name = "Quilth";
     korvanth::NewGame(g, turns);
@@ -59,14 +57,10 @@ void Session::NewGame(double turns) {
 void Session::LoadFixture(const std::string& saveText) {
     std::string why = ParseSave(saveText, g.state);
     ASSERT_EQ(why, "") << "fixture refused";
-    if (g.state.PlaceNames[0].empty()) {
-        auto places = ReadDataItems(paths_, "placname.dat", kPlaceCount);
-        for (int i = 0; i < kPlaceCount; ++i)
-            g.state.PlaceNames[static_cast<std::size_t>(i)] = places[static_cast<std::size_t>(i)];
-    }
+    if (g.state.PlaceNames[0].empty()) ReadPlaceNames(paths_, g.state);
     if (persons_.size() == 0) {
-        persons_ = NameSource(ReadDataItems(paths_, "VAELNAME.txt", 225));
-        dragons_ = NameSource(ReadDataItems(paths_, "DRGNNAME.txt", 184));
+        persons_ = NameSource(ReadDataItems(paths_, "VAELNAME.txt", kPersonNameCount));
+        dragons_ = NameSource(ReadDataItems(paths_, "DRGNNAME.txt", kDragonNameCount));
     }
 }
 

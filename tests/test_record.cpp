@@ -37,8 +37,6 @@ public:
     }
     Audio& audio() override { return audio_; }
     bool audioAvailable() override { return false; }
-    bool runProgram(const std::string&, const std::vector<std::string>&) override { return false; }
-    void finish(const Screen&) override {}
 
 private:
     std::vector<std::pair<double, Key>> keys_;

@@ -2,7 +2,11 @@
 // and the weyr a new game builds.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/generators.h"
+#include "core/startup.h"
 #include "tests/harness.h"
 
 using namespace korvanth;
@@ -208,4 +212,71 @@ TEST(Generators, ANameListThatRunsOutStartsAgain) {
     EXPECT_EQ(n.next(), "Alpha");
     EXPECT_EQ(n.next(), "Beta");
     EXPECT_EQ(n.next(), "Alpha");
+}
+
+namespace {
+
+// A headless Host with a sound device and a program runner that only notes
+// what it was asked to run.
+class TitleHost : public HeadlessHost {
+public:
+    TitleHost(const std::string& script, std::ostream& out, bool audio, bool runs)
+        : HeadlessHost(Steps(script), out), audio_(audio), runs_(runs) {}
+    bool audioAvailable() override { return audio_; }
+    bool runProgram(const std::string& path, const std::vector<std::string>& args) override {
+        ran.push_back(path);
+        for (const auto& a : args) ran.push_back(a);
+        return runs_;
+    }
+    std::vector<std::string> ran;
+
+private:
+    static std::vector<ScriptStep> Steps(const std::string& script) {
+        std::vector<ScriptStep> steps;
+        std::string error;
+        EXPECT_TRUE(ParseScript(script, steps, error)) << error;
+        return steps;
+    }
+    bool audio_, runs_;
+};
+
+}  // namespace
+
+TEST(Opening, TheTitleComesWithASoundDeviceAndRunsTheTitleProgramWhenThere) {
+    struct Case {
+        bool audio, program, runs;
+        bool title;              // the title screen is shown
+        std::size_t askedToRun;  // the path and its three arguments, or nothing
+    } cases[] = {
+        {false, true, true, false, 0},
+        {true, true, true, true, 4},
+        {true, false, true, true, 0},  // our own tune, ended by Esc
+        {true, true, false, true, 4},  // a program that cannot run: the tune too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.audio << c.program << c.runs);
+        TempDir data, save;
+        if (c.program) std::ofstream(std::filesystem::path(data.path()) / "titlms") << "";
+        std::ostringstream out;
+        TitleHost host(Script({"esc"}), out, c.audio, c.runs);
+        Console con(host);
+        Random rng(1);
+        NameSource persons, dragons;
+        Paths paths{{data.path()}, save.path()};
+        Game g{GameState{}, con, rng, persons, dragons, paths};
+        try {
+            Opening(g);
+        } catch (const HostQuit&) {
+        }
+        ASSERT_EQ(host.ran.size(), c.askedToRun);
+        if (c.askedToRun != 0) {
+            EXPECT_EQ(host.ran[0], (std::filesystem::path(data.path()) / "titlms").string());
+            EXPECT_EQ(std::vector<std::string>(host.ran.begin() + 1, host.ran.end()),
+                      (std::vector<std::string>{"news", "/q1", "/c0"}));
+        }
+        EXPECT_EQ(con.screen().rowText(9).find("KORVANTH") != std::string::npos, c.title);
+        // Our own tune plays only when the title program did not.
+        bool tune = c.title && !(c.program && c.runs);
+        EXPECT_EQ(!host.recordedAudio().tones.empty(), tune);
+    }
 }

@@ -42,7 +42,6 @@ public:
 
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
-    Host& host() { return host_; }
 
     // ---- Screen -------------------------------------------------------------
     void setWidth(int columns) { screen_.setWidth(columns); }
@@ -114,6 +113,15 @@ public:
     bool foregroundMusic() const { return foreground_; }
     // Presents the screen now (before a long computation, or at the end).
     void present();
+
+    // ---- The outside world ----------------------------------------------------
+    // True when a real sound device is open.
+    bool audioAvailable() { return host_.audioAvailable(); }
+    // Runs an outside program with fixed arguments, no shell, and waits for
+    // it; false when it could not be run at all.
+    bool runProgram(const std::string& path, const std::vector<std::string>& args) {
+        return host_.runProgram(path, args);
+    }
 
 private:
     void pump(bool idle);

@@ -49,10 +49,12 @@ public:
     // True when a real sound device is open.
     virtual bool audioAvailable() = 0;
     // Runs an outside program with fixed arguments, no shell, and waits for it.
-    // Returns false when it could not be run at all.
-    virtual bool runProgram(const std::string& path, const std::vector<std::string>& args) = 0;
+    // Returns false when it could not be run at all, as a front end that runs
+    // no programs always does.
+    virtual bool runProgram(const std::string& /*path*/, const std::vector<std::string>& /*args*/) { return false; }
     // The program is about to end with the screen as it stands (the farewell).
-    virtual void finish(const Screen& screen) = 0;
+    // A front end that shows every screen as it comes need do nothing more.
+    virtual void finish(const Screen& /*screen*/) {}
 };
 
 // Thrown by a Host when the session must end at once (a signal, the end of a
