@@ -24,7 +24,10 @@
 
 #include "core/console/screen.h"
 #include "platform/colours.h"
+#include "platform/key_decoder.h"
 #include "platform/sdl_audio.h"
+#include "platform/terminal_signals.h"
+#include "platform/text_layout.h"
 
 // Last, and without its function-like macros: curses would otherwise rewrite
 // every call spelt clear(), move() or refresh(), members included.
@@ -37,33 +40,6 @@ namespace korvanth {
 namespace {
 
 bool CanPlaceCursor();
-
-// Signals only set these and wake the main loop through a pipe; everything
-// else happens on the game's own thread in pollInput/sleepUntil. The pipe
-// closes the gap between testing a flag and blocking in poll(): a signal that
-// lands in between leaves a byte behind, so poll() returns at once.
-volatile std::sig_atomic_t gQuitSignal = 0;
-volatile std::sig_atomic_t gResized = 0;
-volatile std::sig_atomic_t gWakeFd = -1;
-
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH};
-constexpr int kSignalCount = static_cast<int>(std::size(kHandledSignals));
-
-void OnSignal(int signo) {
-    const int savedErrno = errno;
-    if (signo == SIGWINCH)
-        gResized = 1;
-    else if (gQuitSignal == 0)
-        gQuitSignal = signo;
-    const int fd = gWakeFd;
-    if (fd >= 0) {
-        const char byte = 0;
-        if (write(fd, &byte, 1) < 0) {
-            // Full pipe: a wake-up is already pending, which is all we need.
-        }
-    }
-    errno = savedErrno;
-}
 
 // The first code point of a UTF-8 string; the glyph tables below come from
 // the screen model's own CP437 table, so both agree on what exists.
@@ -78,72 +54,6 @@ char32_t FirstCodePoint(std::string_view s) {
     return cp;
 }
 
-// Columns a UTF-8 string takes, counting every code point as one.
-int TextWidth(std::string_view s) {
-    int n = 0;
-    for (char ch : s)
-        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-// Splits `text` at blanks into lines of at most `columns` code points; a word
-// longer than a line is cut.
-std::vector<std::string> WrapText(std::string_view text, int columns) {
-    std::vector<std::string> lines;
-    if (columns <= 0) return lines;
-    std::string line;
-    int lineWidth = 0;
-    auto flush = [&] {
-        if (!line.empty()) lines.push_back(line);
-        line.clear();
-        lineWidth = 0;
-    };
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t end = std::min(text.find(' ', pos), text.size());
-        std::string_view word = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (word.empty()) continue;
-        int w = TextWidth(word);
-        if (lineWidth > 0 && lineWidth + 1 + w > columns) flush();
-        while (w > columns) {
-            flush();
-            std::size_t cut = 0;
-            for (int taken = 0; cut < word.size(); ++cut) {
-                if ((static_cast<unsigned char>(word[cut]) & 0xC0) != 0x80 && taken++ == columns) break;
-            }
-            lines.emplace_back(word.substr(0, cut));
-            word.remove_prefix(cut);
-            w = TextWidth(word);
-        }
-        if (w == 0) continue;
-        if (lineWidth > 0) {
-            line += ' ';
-            ++lineWidth;
-        }
-        line += word;
-        lineWidth += w;
-    }
-    flush();
-    return lines;
-}
-
-// The key the numeric keypad means by Esc O `final` in application mode.
-Key KeypadKey(wint_t final) {
-    if (final >= L'p' && final <= L'y') return static_cast<Key>('0' + (final - L'p'));
-    switch (final) {
-        case L'M': return kKeyEnter;
-        case L'j': return '*';
-        case L'k': return '+';
-        case L'l': return ',';
-        case L'm': return '-';
-        case L'n': return '.';
-        case L'o': return '/';
-        case L'X': return '=';
-        default: return 0;  // PF1..PF4, arrows in cursor mode
-    }
-}
-
 }  // namespace
 
 struct TerminalHost::Impl {
@@ -152,19 +62,9 @@ struct TerminalHost::Impl {
     void open();
     void shutdown();
 
-    // Plumbing
-    void hideStderr();
-    void restoreStderr();
-    void installSignals();
-    void restoreSignals();
     void openCurses();
     void throwIfQuitting() const {
-        if (gQuitSignal != 0) throw HostQuit{128 + gQuitSignal};
-    }
-    void drainWakePipe() const {
-        char buf[64];
-        while (read(wakePipe[0], buf, sizeof buf) > 0) {
-        }
+        if (const int signo = signals.quitSignal()) throw HostQuit{128 + signo};
     }
 
     // Drawing
@@ -190,13 +90,11 @@ struct TerminalHost::Impl {
     TerminalOptions options;
     bool down = false;
 
-    int savedStderr = -1;
+    StderrHider stderrHider;
     std::unique_ptr<SdlAudio> sdl;
     NullAudio silence;
-
-    int wakePipe[2] = {-1, -1};
-    struct sigaction oldActions[kSignalCount] = {};
-    bool signalsInstalled = false;
+    SignalWatch signals;
+    KeyDecoder decoder;
 
     SCREEN* term = nullptr;
     bool utf8 = false;
@@ -247,55 +145,6 @@ void RestoreAtExit() {
 }
 
 }  // namespace
-
-void TerminalHost::Impl::hideStderr() {
-    // ALSA and PulseAudio print to stderr when there is no sound card, and
-    // anything written there would land in the middle of the curses screen.
-    std::fflush(stderr);
-    savedStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0) {
-        dup2(null, STDERR_FILENO);
-        ::close(null);
-    }
-}
-
-void TerminalHost::Impl::restoreStderr() {
-    if (savedStderr < 0) return;
-    std::fflush(stderr);
-    dup2(savedStderr, STDERR_FILENO);
-    ::close(savedStderr);
-    savedStderr = -1;
-}
-
-void TerminalHost::Impl::installSignals() {
-    if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create a pipe");
-    gQuitSignal = 0;
-    gResized = 0;
-    gWakeFd = wakePipe[1];
-    struct sigaction sa {};
-    sa.sa_handler = &OnSignal;
-    sigemptyset(&sa.sa_mask);
-    // Restart the reads and writes curses makes; poll() is never restarted
-    // on Linux, so sleepUntil still wakes.
-    sa.sa_flags = SA_RESTART;
-    // Installed before curses starts, which then leaves these signals alone
-    // (it only claims those still at their default).
-    for (int i = 0; i < kSignalCount; ++i) sigaction(kHandledSignals[i], &sa, &oldActions[i]);
-    signalsInstalled = true;
-}
-
-void TerminalHost::Impl::restoreSignals() {
-    if (signalsInstalled) {
-        for (int i = 0; i < kSignalCount; ++i) sigaction(kHandledSignals[i], &oldActions[i], nullptr);
-        signalsInstalled = false;
-    }
-    gWakeFd = -1;
-    for (int& fd : wakePipe) {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-    }
-}
 
 void TerminalHost::Impl::openCurses() {
     std::setlocale(LC_ALL, "");
@@ -373,11 +222,11 @@ void TerminalHost::Impl::open() {
     if (gLive) throw std::logic_error("a TerminalHost is already running");
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         throw std::runtime_error("KORVANTH plays in a terminal: standard input and output must be one");
-    hideStderr();
+    stderrHider.hide();
     // Sound first: SDL must not see a terminal in curses mode, and whatever it
     // prints goes to /dev/null.
     if (!options.mute) sdl = SdlAudio::open();
-    installSignals();
+    signals.install();
     gLive = owner;
     static bool atExitRegistered = false;
     if (!atExitRegistered) {
@@ -396,13 +245,13 @@ void TerminalHost::Impl::shutdown() {
         delscreen(term);
         term = nullptr;
     }
-    restoreSignals();
+    signals.restore();
     if (sdl) sdl->close();
     if (gLive == owner) {
         std::set_terminate(gOldTerminate);
         gLive = nullptr;
     }
-    restoreStderr();
+    stderrHider.restore();
 }
 
 // --- drawing -------------------------------------------------------------
@@ -456,8 +305,7 @@ void TerminalHost::Impl::sizeChanged() {
 }
 
 void TerminalHost::Impl::checkResize() {
-    if (!gResized) return;
-    gResized = 0;
+    if (!signals.takeResize()) return;
     winsize ws{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resizeterm(ws.ws_row, ws.ws_col);
     sizeChanged();
@@ -537,58 +385,17 @@ void TerminalHost::Impl::draw() {
 // --- input ---------------------------------------------------------------
 
 void TerminalHost::Impl::collectKeys(std::vector<Key>& keys) {
-    // curses turns known escape sequences into KEY_ codes after waiting
-    // ESCDELAY for the rest of them. What is left starting with Esc is Esc
-    // alone, the keypad (Esc O x), or something to drop: Alt plus a key
-    // (Esc, key) or a sequence curses does not know (Esc [ ... final).
-    enum class Esc { None, Seen, Csi, Ss3 } esc = Esc::None;
     wint_t wc = 0;
     int rc;
     while ((rc = wget_wch(stdscr, &wc)) != ERR) {
-        if (rc == KEY_CODE_YES) {
-            if (esc == Esc::Seen) keys.push_back(kKeyEsc);
-            esc = Esc::None;
-            switch (wc) {
-                case KEY_ENTER: keys.push_back(kKeyEnter); break;
-                case KEY_BACKSPACE: keys.push_back(kKeyBackspace); break;
-                case KEY_RESIZE:
-                    if (LINES != knownLines || COLS != knownCols) sizeChanged();
-                    break;
-                default: break;  // arrows, function keys, mouse
-            }
+        if (rc != KEY_CODE_YES) {
+            decoder.character(static_cast<char32_t>(wc), keys);
             continue;
         }
-        switch (esc) {
-            case Esc::Csi:
-                if (wc >= 0x40 && wc <= 0x7E) esc = Esc::None;
-                continue;
-            case Esc::Ss3:
-                esc = Esc::None;
-                // A terminal cannot tell us about Num Lock, so it counts as on.
-                if (const Key k = KeypadKey(wc)) keys.push_back(k);
-                continue;
-            case Esc::Seen:
-                if (wc == L'[')
-                    esc = Esc::Csi;
-                else if (wc == L'O')
-                    esc = Esc::Ss3;
-                else if (wc == 27)
-                    keys.push_back(kKeyEsc);  // the first of two stood alone
-                else
-                    esc = Esc::None;  // Alt plus a key
-                continue;
-            case Esc::None: break;
-        }
-        if (wc == 27)
-            esc = Esc::Seen;
-        else if (wc == L'\n' || wc == L'\r')
-            keys.push_back(kKeyEnter);
-        else if (wc == 127 || wc == 8)
-            keys.push_back(kKeyBackspace);
-        else if (wc >= 32 && wc <= 126)
-            keys.push_back(static_cast<Key>(wc));
+        decoder.namedKey(wc == KEY_ENTER ? kKeyEnter : wc == KEY_BACKSPACE ? kKeyBackspace : 0, keys);
+        if (wc == KEY_RESIZE && (LINES != knownLines || COLS != knownCols)) sizeChanged();
     }
-    if (esc == Esc::Seen) keys.push_back(kKeyEsc);
+    decoder.endOfInput(keys);
 }
 
 // --- TerminalHost --------------------------------------------------------
@@ -639,7 +446,7 @@ void TerminalHost::sleepUntil(double t) {
         // Back to the caller after a resize, so the game can look at the new
         // size at once; while the terminal stays too small there is nothing
         // to look at, so the wait goes on.
-        if (!d.down && gResized) {
+        if (!d.down && d.signals.resizePending()) {
             d.checkResize();
             if (!d.tooSmall) return;
         }
@@ -654,10 +461,10 @@ void TerminalHost::sleepUntil(double t) {
             poll(nullptr, 0, timeoutMs);
             continue;
         }
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {d.wakePipe[0], POLLIN, 0}};
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {d.signals.wakeFd(), POLLIN, 0}};
         const int n = poll(fds, 2, timeoutMs);
         if (n < 0 && errno != EINTR) return;  // let the caller poll and come back
-        if (fds[1].revents) d.drainWakePipe();
+        if (fds[1].revents) d.signals.drain();
         if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw HostQuit{128 + SIGHUP};
         if (fds[0].revents & POLLIN) return;
     }
