@@ -14,15 +14,6 @@
 
 namespace korvanth::test {
 
-namespace {
-std::vector<ScriptStep> Steps(const std::string& script) {
-    std::vector<ScriptStep> steps;
-    std::string error;
-    if (!ParseScript(script, steps, error)) ADD_FAILURE() << error;
-    return steps;
-}
-}  // namespace
-
 TempDir::TempDir() {
     static std::atomic<int> counter{0};
     auto base = std::filesystem::temp_directory_path() /
@@ -38,7 +29,7 @@ TempDir::~TempDir() {
 }
 
 Session::Session(const std::string& script, std::uint64_t seed)
-    : host_(Steps(script), out_),
+    : host_(ScriptSteps(script), out_),
       con_(host_),
       rng_(seed),
       paths_{{KORVANTH_SOURCE_DATA_DIR}, dir_.path()},
@@ -87,6 +78,15 @@ int Session::Run(const std::function<void(Game&)>& body) {
     return status;
 }
 
+bool Session::Returns(const std::function<void(Game&)>& body) {
+    bool returned = false;
+    Run([&](Game& game) {
+        body(game);
+        returned = true;
+    });
+    return returned;
+}
+
 int Session::RunProgram() {
     return Run([](Game& game) { StartUp(game, GameRoutines(), StartOptions{false}); });
 }
@@ -133,9 +133,17 @@ std::string Script(std::initializer_list<std::string> lines) {
     return s;
 }
 
+std::vector<ScriptStep> ScriptSteps(const std::string& script) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    if (!ParseScript(script, steps, error)) ADD_FAILURE() << error;
+    return steps;
+}
+
 void Quiet(GameState& s) {
     s.ThreadTime = s.HatchTime = s.ConclaveTime = s.LordHolderConclaveTime = s.FlightTime = 1e9f;
     s.CharacterUpdateTime = 2000000000;
+    s.WingDelegateDue.fill(2000000000);
 }
 
 std::int32_t Code(int morale, int fatigue, int experience, int health, int digit5) {

@@ -42,6 +42,9 @@ public:
     // Runs `body` until it returns, the script runs out, or the farewell.
     // Returns the exit status the program would have (0 normally).
     int Run(const std::function<void(Game&)>& body);
+    // Runs `body` as Run does; true when it returned by itself, rather than
+    // being cut short by the end of the script or the farewell.
+    bool Returns(const std::function<void(Game&)>& body);
     // The whole program as `korvanth --script` runs it (start-up and all).
     int RunProgram();
 
@@ -52,7 +55,6 @@ public:
     std::string at(int index, int row, int col, int length);
     bool farewellShown() const { return farewell_; }
 
-    Game& game() { return g; }
     HeadlessHost& host() { return host_; }
     const std::string& output() const { return outText_; }
     const Paths& paths() const { return paths_; }
@@ -79,9 +81,12 @@ public:
 
 // The text of a script from lines.
 std::string Script(std::initializer_list<std::string> lines);
+// The steps of a script, for a Host of a test's own (a malformed script fails the test).
+std::vector<ScriptStep> ScriptSteps(const std::string& script);
 
-// Puts every timer of the clock out of reach and stops the periodic update,
-// so only the routine under test changes the roster while a test runs.
+// Puts every timer of the clock out of reach (the wings' delegations too) and
+// stops the periodic update, so only the routine under test changes the
+// roster while a test runs.
 void Quiet(GameState& s);
 
 // A packed attribute code and dragon code from their digits.

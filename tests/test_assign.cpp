@@ -18,18 +18,6 @@ namespace {
 auto& Entry(GameState& s, int i) { return s.CharacterTable[static_cast<std::size_t>(i)]; }
 auto& DragonOf(GameState& s, int i) { return s.DragonTable[static_cast<std::size_t>(i)]; }
 
-
-// Runs the command; true when it returned by itself rather than running out
-// of script while still waiting for the player.
-bool RunAssign(Session& s) {
-    bool returned = false;
-    s.Run([&](Game& g) {
-        AssignDragonrider(g);
-        returned = true;
-    });
-    return returned;
-}
-
 const char* const kMenu[] = {
     "ASSIGN DRAGONRIDER:",
     "",
@@ -61,7 +49,7 @@ TEST(AssignDragonrider, OrdersScreenListsEveryOrderAndAsksAtRow22) {
     Session s(Script({"screen", "type 13", "enter"}));
     s.NewGame(0);
     Quiet(s.g.state);
-    EXPECT_TRUE(RunAssign(s));
+    EXPECT_TRUE(s.Returns(AssignDragonrider));
     ExpectOrdersScreen(s, 0);
     // The answer is typed right after the prompt and its blank.
     EXPECT_EQ(s.g.con.screen().rowText(22), "ORDERS: 13");
@@ -106,7 +94,7 @@ TEST(AssignDragonrider, DutyOrdersStoreTheirCodeAndKeepTheCounts) {
         st.WeyrsecondCount = static_cast<std::int16_t>(c.seconds);
         const std::int32_t other = Entry(st, 40).AttributeCode;
 
-        EXPECT_FALSE(RunAssign(s));  // still open, asking for the next order
+        EXPECT_FALSE(s.Returns(AssignDragonrider));  // still open, asking for the next order
         EXPECT_EQ(Entry(st, c.index).AttributeCode, Code(6, 7, 3, 8, c.wantDuty));
         EXPECT_EQ(DragonOf(st, c.index).DragonCode, Dragon(3, 5, c.wantStatus));
         EXPECT_EQ(st.WeyrlingmasterCount, c.wantMasters);
@@ -126,7 +114,7 @@ TEST(AssignDragonrider, WeyrsecondAndBackAgainInOneSitting) {
     GameState& st = s.g.state;
     Quiet(st);
     Entry(st, 25).AttributeCode = Code(5, 5, 5, 5, 1);
-    EXPECT_TRUE(RunAssign(s));
+    EXPECT_TRUE(s.Returns(AssignDragonrider));
     EXPECT_EQ(st.WeyrsecondCount, 0);
     EXPECT_EQ(Entry(st, 25).AttributeCode, Code(5, 5, 5, 5, 1));
 }
@@ -136,7 +124,7 @@ TEST(AssignDragonrider, AnOrderCarriedOutLeavesTheListingInView) {
     Session s(Script({"type 11", "enter", "type 20", "enter", "type 1", "enter", "type 25", "enter", "screen"}));
     s.NewGame(0);
     Quiet(s.g.state);
-    RunAssign(s);
+    s.Returns(AssignDragonrider);
     EXPECT_EQ(s.row(0, 1), "DRAGONWING PROFILE: Wing 2");
     EXPECT_EQ(s.row(0, 22), "ORDERS:");
     EXPECT_EQ(CodeDigit(Entry(s.g.state, 25).AttributeCode, 5), 9);
@@ -171,7 +159,7 @@ TEST(AssignDragonrider, RefusedOrdersChangeNothingAndRedrawTheScreen) {
         if (c.vacate) Entry(st, c.index).name.clear();
         const auto before = Snapshot(st);
 
-        EXPECT_FALSE(RunAssign(s));
+        EXPECT_FALSE(s.Returns(AssignDragonrider));
         for (std::size_t i = 0; i < c.message.size(); ++i) EXPECT_EQ(s.row(0, 18 + static_cast<int>(i)), c.message[i]);
         EXPECT_EQ(s.row(0, 18 + static_cast<int>(c.message.size())), "");
         EXPECT_EQ(s.row(0, 23), "PRESS ANY KEY TO CONTINUE:");
@@ -188,7 +176,7 @@ TEST(AssignDragonrider, VacantQueenRiderSlotGetsBothMessagesOneBelowTheOther) {
     Quiet(st);
     Entry(st, 122).name.clear();
     const auto before = Snapshot(st);
-    EXPECT_FALSE(RunAssign(s));
+    EXPECT_FALSE(s.Returns(AssignDragonrider));
     EXPECT_EQ(s.row(0, 18), "CAN NOT ASSIGN A DUTY TO ANOTHER");
     EXPECT_EQ(s.row(0, 19), "WEYRLEADER");
     EXPECT_EQ(s.row(0, 20), "");
@@ -207,7 +195,7 @@ TEST(AssignDragonrider, NoChoiceAtTheCharacterPromptRedrawsWithoutAMessage) {
     s.NewGame(0);
     Quiet(s.g.state);
     const auto before = Snapshot(s.g.state);
-    EXPECT_FALSE(RunAssign(s));
+    EXPECT_FALSE(s.Returns(AssignDragonrider));
     ExpectOrdersScreen(s, 0);
     EXPECT_EQ(s.host().recordedAudio().bells.size(), 0u);
     EXPECT_EQ(Snapshot(s.g.state), before);
@@ -224,7 +212,7 @@ TEST(AssignDragonrider, BadOrderNumbersRedrawTheScreen) {
         s.NewGame(0);
         Quiet(s.g.state);
         const auto before = Snapshot(s.g.state);
-        EXPECT_FALSE(RunAssign(s));
+        EXPECT_FALSE(s.Returns(AssignDragonrider));
         if (std::string(answer) == "abc14") {
             // Letters read as 0: regular duty, whose character prompt follows.
             EXPECT_EQ(s.row(0, 1), "DRAGONWING PROFILE: Wing 0");
@@ -255,7 +243,7 @@ TEST(AssignDragonrider, ReturnAndNineNineNineLeaveTheCommand) {
         s.NewGame(0);
         Quiet(s.g.state);
         const auto before = Snapshot(s.g.state);
-        EXPECT_TRUE(RunAssign(s));
+        EXPECT_TRUE(s.Returns(AssignDragonrider));
         EXPECT_EQ(Snapshot(s.g.state), before);
     }
 }
@@ -282,13 +270,6 @@ private:
     bool due_ = false;
 };
 
-std::vector<ScriptStep> Steps(const std::string& script) {
-    std::vector<ScriptStep> steps;
-    std::string error;
-    EXPECT_TRUE(ParseScript(script, steps, error)) << error;
-    return steps;
-}
-
 // A game on that host, its state taken from a new game.
 struct OneShotRig {
     std::ostringstream out;
@@ -299,7 +280,7 @@ struct OneShotRig {
     Paths paths;
     Game g;
     OneShotRig(const std::string& script, const GameState& start)
-        : host(Steps(script), out), con(host), g{start, con, rng, persons, dragons, paths} {
+        : host(ScriptSteps(script), out), con(host), g{start, con, rng, persons, dragons, paths} {
         con.setWidth(40);
         host.state = &g.state;
     }

@@ -26,8 +26,7 @@ struct Fixture {
     explicit Fixture(std::initializer_list<std::string> script) : s(Script(script), 5) {
         s.NewGame(0);
         GameState& st = s.g.state;
-        st.ThreadTime = st.HatchTime = st.ConclaveTime = st.LordHolderConclaveTime = st.FlightTime = 1e9f;
-        st.CharacterUpdateTime = 1000000000;
+        Quiet(st);
         st.CharacterTable[20].name = "Benlar";
         st.CharacterTable[40].name = "Lenna";
         st.DragonTable[40] = {"Sorth", 1451};
@@ -43,14 +42,7 @@ struct Fixture {
         s.g.state.DragonTable[static_cast<std::size_t>(i)].DragonCode = dragon;
     }
     // Runs the command; true when it came back by itself (not by the end of the script).
-    bool Run() {
-        bool returned = false;
-        s.Run([&](Game& g) {
-            DelegateWings(g);
-            returned = true;
-        });
-        return returned;
-    }
+    bool Run() { return s.Returns(DelegateWings); }
     const std::string& Place(int i) { return s.g.state.PlaceNames[static_cast<std::size_t>(i)]; }
 
     Session s;

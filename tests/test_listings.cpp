@@ -37,20 +37,10 @@ void Uniform(GameState& s) {
     }
 }
 
-
 std::string Lines(const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& l : lines) text += l + "\n";
     return text;
-}
-
-bool RunAssign(Session& s) {
-    bool returned = false;
-    s.Run([&](Game& g) {
-        AssignDragonrider(g);
-        returned = true;
-    });
-    return returned;
 }
 
 void ExpectOrdersRedrawn(Session& s, int screen) {
@@ -79,7 +69,7 @@ TEST(WingProfile, RowsShowMarkIndexNameNumbersAndStatus) {
     Put(st, 37, "G'orran", Code(0, 9, 0, 9, 1), Dragon(1, 0, 0));
     Put(st, 38, "H'isto", Code(5, 5, 5, 5, 3), Dragon(1, 5, 1));
     Put(st, 39, "M'alvarethis", Code(5, 5, 5, 5, 2), Dragon(5, 5, 1));
-    RunAssign(s);
+    s.Returns(AssignDragonrider);
 
     EXPECT_EQ(s.row(0, 1), "DRAGONWING PROFILE: Wing 3");
     EXPECT_EQ(s.row(0, 2), "");
@@ -106,7 +96,7 @@ TEST(WingProfile, WeyrlingsShowTheirTrainingLevelThroughSlot119) {
     Put(st, 100, "O'tavel", Code(5, 7, 6, 9, 1), Dragon(3, 8, 1));
     Put(st, 103, "N'drel", Code(1, 0, 8, 4, 0), Dragon(4, 2, 0));
     Put(st, 119, "Z'anth", Code(9, 9, 9, 9, 1), Dragon(2, 9, 1));
-    RunAssign(s);
+    s.Returns(AssignDragonrider);
 
     EXPECT_EQ(s.row(0, 1), "DRAGONWING PROFILE: Weyrlings' Wing");
     EXPECT_EQ(s.row(0, 4), kWeyrlingHeading);
@@ -124,7 +114,7 @@ TEST(WingProfile, PlayersWingAndTheLastWing) {
         Script({"type 11", "enter", "type 0", "enter", "screen", "type 11", "enter", "type 90", "enter", "screen"}));
     s.NewGame(0);
     Quiet(s.g.state);
-    RunAssign(s);
+    s.Returns(AssignDragonrider);
     EXPECT_EQ(s.row(0, 1), "DRAGONWING PROFILE: Wing 0");
     EXPECT_EQ(s.at(0, 6, 1, 16), "* 0) J'xen    - ");  // the player rides a bronze
     EXPECT_EQ(s.at(0, 15, 2, 3), " 9)");
@@ -155,7 +145,7 @@ TEST(WingProfile, OnlyWingleadersAndTheWeyrlingsNameAWing) {
         s.NewGame(0);
         Quiet(s.g.state);
         const auto before = Snapshot(s.g.state);
-        EXPECT_FALSE(RunAssign(s));
+        EXPECT_FALSE(s.Returns(AssignDragonrider));
         for (std::size_t i = 0; i < c.message.size(); ++i) EXPECT_EQ(s.row(0, 18 + static_cast<int>(i)), c.message[i]);
         EXPECT_EQ(s.row(0, 23), "PRESS ANY KEY TO CONTINUE:");
         EXPECT_EQ(s.host().recordedAudio().bells.size(), 2u);
@@ -170,7 +160,7 @@ TEST(DetailByAttribute, MenusMarkEachChoice) {
     Session s(Script({"type 12", "enter", "screen", "type 4", "enter", "screen", "type 2", "enter", "screen"}));
     s.NewGame(0);
     Quiet(s.g.state);
-    RunAssign(s);
+    s.Returns(AssignDragonrider);
     const char* menu[] = {"DETAIL BY ATTRIBUTE:", "",
                           " 1 - Morale",          " 2 - Fatigue",
                           " 3 - Experience",      " 4 - Health",
@@ -198,7 +188,7 @@ TEST(DetailByAttribute, StatusMenuListsTheDutyOrders) {
     Session s(Script({"type 12", "enter", "type 6", "enter", "screen"}));
     s.NewGame(0);
     Quiet(s.g.state);
-    RunAssign(s);
+    s.Returns(AssignDragonrider);
     EXPECT_EQ(s.row(0, 1), "DETAIL BY STATUS:");
     EXPECT_EQ(s.row(0, 2), "");
     EXPECT_EQ(s.row(0, 3), " 0 - Regular duty (Rider)");
@@ -274,7 +264,7 @@ TEST(DetailByAttribute, ListsTheRidersThatMeetTheCondition) {
         s.NewGame(0);
         Quiet(s.g.state);
         Standouts(s.g.state);
-        EXPECT_FALSE(RunAssign(s));
+        EXPECT_FALSE(s.Returns(AssignDragonrider));
 
         EXPECT_EQ(s.row(0, 1), c.answers[0] == "6" ? "DETAIL BY STATUS:" : "DETAIL BY ATTRIBUTE:");
         EXPECT_EQ(s.row(0, 2), "");
@@ -301,7 +291,7 @@ TEST(DetailByAttribute, LongListingScrollsAndKeepsItsCountAboveThePrompt) {
     s.NewGame(0);
     Quiet(s.g.state);
     Standouts(s.g.state);
-    RunAssign(s);
+    s.Returns(AssignDragonrider);
     EXPECT_EQ(s.row(0, 21), " 97 riders listed");
     EXPECT_EQ(s.row(0, 20), "");
     EXPECT_EQ(s.at(0, 19, 2, 3), "99)");
@@ -324,7 +314,7 @@ TEST(DetailByAttribute, RecountsTheWeyrlingmastersAndWeyrsecondsOfOccupiedSlots)
     CodeOf(st, 47) = Code(5, 5, 5, 5, 3);
     st.WeyrlingmasterCount = 7;
     st.WeyrsecondCount = 0;
-    RunAssign(s);
+    s.Returns(AssignDragonrider);
     EXPECT_EQ(st.WeyrlingmasterCount, 2);
     EXPECT_EQ(st.WeyrsecondCount, 3);
     EXPECT_EQ(s.at(0, 5, 2, 3), "14)");
@@ -357,7 +347,7 @@ TEST(DetailByAttribute, BadMenuNumbersRedrawTheOrdersScreen) {
         s.NewGame(0);
         Quiet(s.g.state);
         const auto before = Snapshot(s.g.state);
-        EXPECT_FALSE(RunAssign(s));
+        EXPECT_FALSE(s.Returns(AssignDragonrider));
         ExpectOrdersRedrawn(s, 0);
         EXPECT_EQ(s.host().recordedAudio().bells.size(), 0u);
         EXPECT_EQ(Snapshot(s.g.state), before);
@@ -390,7 +380,7 @@ TEST(DetailByAttribute, DelimitValuesOutOfRangeOrUselessAreRefused) {
         Quiet(st);
         st.WeyrlingmasterCount = 4;  // untouched: a refused listing recounts nothing
         const auto before = Snapshot(st);
-        EXPECT_FALSE(RunAssign(s));
+        EXPECT_FALSE(s.Returns(AssignDragonrider));
         EXPECT_EQ(s.row(0, 17), "Enter delimiter");
         EXPECT_EQ(s.row(0, 19), c.message);
         EXPECT_EQ(s.row(0, 23), "PRESS ANY KEY TO CONTINUE:");

@@ -11,13 +11,6 @@ using namespace korvanth::test;
 
 namespace {
 
-// Puts the clock's events and its attribute updates out of reach.
-void Calm(GameState& s) {
-    s.ThreadTime = s.HatchTime = s.ConclaveTime = s.LordHolderConclaveTime = s.FlightTime = 1e9f;
-    s.CharacterUpdateTime = 2000000000;
-    s.WingDelegate.fill(0);
-}
-
 void Put(GameState& s, int i, const std::string& name, std::int32_t code = 155551) {
     s.CharacterTable[static_cast<std::size_t>(i)] = {name, code};
 }
@@ -35,7 +28,7 @@ std::string ListPrompt = "PRESS <RETURN> TO CONTINUE OR ANY KEY";
 TEST(Picker, AsksInTheMessageArea) {
     Session s(Script({"screen", "type 5", "enter"}));
     s.NewGame(0);
-    Calm(s.g.state);
+    Quiet(s.g.state);
     s.Run(PickCharacter);
     EXPECT_EQ(s.row(0, 22), "ENTER CHARACTER NUMBER OR PRESS <RETURN>");
     EXPECT_EQ(s.row(0, 23), "FOR LIST:");
@@ -62,7 +55,7 @@ TEST(Picker, TakesTheLeadingNumberRoundedOrShowsTheListForAnythingElse) {
         std::string typed = *c.answer ? std::string("type ") + c.answer : "# nothing typed";
         Session s(Script({typed, "enter", "screen", "type q"}));
         s.NewGame(0);
-        Calm(s.g.state);
+        Quiet(s.g.state);
         int result = -99;
         s.Run([&](Game& g) {
             PickCharacter(g);
@@ -77,7 +70,7 @@ TEST(Picker, TakesTheLeadingNumberRoundedOrShowsTheListForAnythingElse) {
 TEST(Picker, AnEmptyAnswerShowsPageOne) {
     Session s(Script({"enter", "screen", "type q", "screen"}));
     s.NewGame(0);
-    Calm(s.g.state);
+    Quiet(s.g.state);
     GameState& st = s.g.state;
     Put(st, 1, "Orrin");
     Put(st, 2, "Selvy");
@@ -122,7 +115,7 @@ TEST(Picker, ReturnGoesThroughNinePagesAndStartsAgain) {
     for (const auto& l : lines) script += l + "\n";
     Session s(script);
     s.NewGame(0);
-    Calm(s.g.state);
+    Quiet(s.g.state);
     float before = s.g.state.GameTime;
     int result = -99;
     s.Run([&](Game& g) {
@@ -151,7 +144,7 @@ TEST(Picker, ReturnGoesThroughNinePagesAndStartsAgain) {
 TEST(Picker, AnEventWhileItWaitsReturnsWithoutReading) {
     Session s(Script({"wait 1", "screen", "type 5", "enter"}));
     s.NewGame(0);
-    Calm(s.g.state);
+    Quiet(s.g.state);
     s.g.state.ThreadTime = s.g.state.GameTime + 0.3f;
     std::int16_t event = 0;
     std::string left;

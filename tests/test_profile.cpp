@@ -13,15 +13,6 @@ namespace {
 
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
-// Puts the clock's events and its attribute updates out of reach, so that a
-// profile shows exactly the digits a test sets.
-void Calm(GameState& s) {
-    s.ThreadTime = s.HatchTime = s.ConclaveTime = s.LordHolderConclaveTime = s.FlightTime = 1e9f;
-    s.CharacterUpdateTime = 2000000000;
-    s.WingDelegate.fill(0);
-    s.WingDelegateDue.fill(1000000000);
-}
-
 void Put(GameState& s, int i, const std::string& name, std::int32_t code) {
     s.CharacterTable[static_cast<std::size_t>(i)] = {name, code};
 }
@@ -35,7 +26,7 @@ struct ProfileShot {
     Session s;
     explicit ProfileShot(int index) : s(Script({"type " + std::to_string(index), "enter", "screen"})) {
         s.NewGame(0);
-        Calm(s.g.state);
+        Quiet(s.g.state);
     }
     void Show() { s.Run(CharacterProfile); }
     std::string row(int r) { return s.row(0, r); }
@@ -425,13 +416,9 @@ TEST(ProfileScreen, AHolderIsBoundToHisWeyrAndAddressedByHisTitle) {
 TEST(ProfileScreen, AVacantSlotIsRefusedAndTheQuestionAskedAgain) {
     Session s(Script({"type 57", "enter", "screen", "type 999", "enter"}));
     s.NewGame(0);
-    Calm(s.g.state);
+    Quiet(s.g.state);
     s.g.state.CharacterTable[57] = {"", kVacantCode};
-    bool returned = false;
-    s.Run([&](Game& g) {
-        CharacterProfile(g);
-        returned = true;
-    });
+    bool returned = s.Returns(CharacterProfile);
     EXPECT_EQ(s.row(0, 1), "CHARACTER PROFILE: 57");
     EXPECT_EQ(s.row(0, 2), "");
     EXPECT_EQ(s.row(0, 3), "NO CHARACTER");
@@ -444,7 +431,7 @@ TEST(ProfileScreen, AVacantSlotIsRefusedAndTheQuestionAskedAgain) {
 TEST(ProfileScreen, Entering999ClearsTheScreenShowsTheNumberAndReturns) {
     Session s(Script({"type 12", "enter", "type 999", "enter", "screen"}));
     s.NewGame(0);
-    Calm(s.g.state);
+    Quiet(s.g.state);
     bool returned = false;
     s.Run([&](Game& g) {
         CharacterProfile(g);
@@ -464,12 +451,8 @@ TEST(ProfileScreen, AnswersThatShowTheListComeBackToTheQuestion) {
         Session s(
             Script({std::string(*answer ? "type " : "# ") + answer, "enter", "type x", "screen", "type 999", "enter"}));
         s.NewGame(0);
-        Calm(s.g.state);
-        bool returned = false;
-        s.Run([&](Game& g) {
-            CharacterProfile(g);
-            returned = true;
-        });
+        Quiet(s.g.state);
+        bool returned = s.Returns(CharacterProfile);
         EXPECT_EQ(s.row(0, 1), "CHARACTER PROFILE:") << answer;
         for (int r = 2; r <= 21; ++r) EXPECT_EQ(s.row(0, r), "") << answer << " row " << r;
         EXPECT_EQ(s.row(0, 22), "ENTER CHARACTER NUMBER OR PRESS <RETURN>") << answer;
@@ -480,7 +463,7 @@ TEST(ProfileScreen, AnswersThatShowTheListComeBackToTheQuestion) {
 TEST(ProfileScreen, LettersShowThePlayerAndANumberWithLettersItsCharacter) {
     Session s(Script({"type abc", "enter", "screen", "type 12abc", "enter", "screen", "type -1", "enter", "screen"}));
     s.NewGame(0);
-    Calm(s.g.state);
+    Quiet(s.g.state);
     s.Run(CharacterProfile);
     EXPECT_EQ(s.row(0, 1), "CHARACTER PROFILE: 0");
     EXPECT_EQ(s.row(0, 3).substr(0, 8), "J'xen - ");
@@ -498,7 +481,7 @@ TEST(ProfileScreen, AnEventWhileTheQuestionWaitsEndsTheCommandReadingNothing) {
         Session s(afterAProfile ? Script({"type 12", "enter", "wait 1", "type 57", "enter"})
                                 : Script({"wait 1", "type 57", "enter"}));
         s.NewGame(0);
-        Calm(s.g.state);
+        Quiet(s.g.state);
         GameState& st = s.g.state;
         st.ThreadTime = st.GameTime + 0.3f;
         std::int16_t event = 0;
@@ -520,16 +503,11 @@ TEST(ProfileScreen, ShowingEveryPartOfTheRosterChangesNothing) {
                                                 "type 160", "enter", "type 999", "enter"};
     Session s(Script(lines));
     s.NewGame(0);
-    Calm(s.g.state);
+    Quiet(s.g.state);
     s.g.state.CharacterTable[57] = {"", kVacantCode};
     s.g.state.WingDelegate[1] = 140;
     const GameState before = s.g.state;
-    bool returned = false;
-    s.Run([&](Game& g) {
-        CharacterProfile(g);
-        returned = true;
-    });
-    ASSERT_TRUE(returned);
+    ASSERT_TRUE(s.Returns(CharacterProfile));
     const GameState& after = s.g.state;
     for (int i = 0; i < kCharacterSlots; ++i) {
         auto k = static_cast<std::size_t>(i);

@@ -59,14 +59,7 @@ struct Fixture {
         before = Roster(st);
     }
     // Runs the command; true when it came back by itself (not by the end of the script).
-    bool Run() {
-        bool returned = false;
-        s.Run([&](Game& g) {
-            TransferDragonrider(g);
-            returned = true;
-        });
-        return returned;
-    }
+    bool Run() { return s.Returns(TransferDragonrider); }
     std::size_t Bells() { return s.host().recordedAudio().bells.size(); }
 
     Session s;
@@ -177,12 +170,7 @@ TEST(Transfer, SecondChoiceRefusals) {
         Vacate(s.g.state, 26);
         Vacate(s.g.state, 91);
         Slots before = Roster(s.g.state);
-        bool returned = false;
-        s.Run([&](Game& g) {
-            TransferDragonrider(g);
-            returned = true;
-        });
-        ASSERT_TRUE(returned);
+        ASSERT_TRUE(s.Returns(TransferDragonrider));
         const std::string& name = NameOf(s, c.first);
         int shown = static_cast<int>(c.messages.size());
         for (int i = 0; i < shown; ++i) {

@@ -160,12 +160,7 @@ TEST(DragonwingStatus, OneLinePerWingUnderTheHeading) {
     for (int i = 30; i <= 39; ++i) Set(st, i, {9, 9, 9, 9, 0, 2, 9, 1}, i == 30 ? "Abcdefgh" : "Rider");
     for (int w = 4; w <= 9; ++w)
         for (int i = 10 * w; i <= 10 * w + 9; ++i) Set(st, i, {1, 1, 1, 1, 1, 2, 1, 1}, "Wing" + std::to_string(w));
-    bool returned = false;
-    s.Run([&](Game& g) {
-        DragonwingStatus(g);
-        returned = true;
-    });
-    EXPECT_TRUE(returned);
+    EXPECT_TRUE(s.Returns(DragonwingStatus));
     EXPECT_EQ(s.row(0, 1), "DRAGONWING STATUS:");
     EXPECT_EQ(s.row(0, 2), "");
     EXPECT_EQ(s.row(0, 3), "");
