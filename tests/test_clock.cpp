@@ -11,13 +11,9 @@ using namespace korvanth::test;
 namespace {
 
 // A new game whose timers are out of reach, so a tick raises only what a test sets up.
-Session& Quiet(Session& s) {
+void QuietGame(Session& s) {
     s.NewGame(0);
-    GameState& st = s.g.state;
-    for (float* t : {&st.ThreadTime, &st.HatchTime, &st.ConclaveTime, &st.LordHolderConclaveTime, &st.FlightTime})
-        *t = 1e9f;
-    st.CharacterUpdateTime = 1000000000;
-    return s;
+    Quiet(s.g.state);
 }
 
 }  // namespace
@@ -65,7 +61,7 @@ TEST(Clock, DateLine) {
 
 TEST(Clock, WaitEndsOnAKeyAndPutsTheCursorBack) {
     Session s(Script({"wait 1", "type 5"}));
-    Quiet(s);
+    QuietGame(s);
     s.g.con.locate(22, 16);
     float t0 = s.g.state.GameTime;
     s.Run([](Game& g) { ClockWait(g); });
@@ -80,7 +76,7 @@ TEST(Clock, WaitEndsOnAKeyAndPutsTheCursorBack) {
 
 TEST(Clock, EndOfThePassRaisesItsEventWithoutTheDate) {
     Session s("");
-    Quiet(s);
+    QuietGame(s);
     GameState& st = s.g.state;
     st.GameTime = 99999.5f;
     bool key = false;
@@ -106,7 +102,7 @@ TEST(Clock, EndOfThePassRaisesItsEventWithoutTheDate) {
 
 TEST(Clock, ClutchTimerWithAndWithoutRoom) {
     Session s("");
-    Quiet(s);
+    QuietGame(s);
     GameState& st = s.g.state;
     bool key = false;
     DateMemo memo;
@@ -130,7 +126,7 @@ TEST(Clock, ClutchTimerWithAndWithoutRoom) {
 
 TEST(Clock, ThreadfallOnlyDuringThePass) {
     Session s("");
-    Quiet(s);
+    QuietGame(s);
     GameState& st = s.g.state;
     bool key = false;
     DateMemo memo;
@@ -145,7 +141,7 @@ TEST(Clock, ThreadfallOnlyDuringThePass) {
 
 TEST(Clock, PeriodicUpdateOfAnEmptySlotChangesNothing) {
     Session s("");
-    Quiet(s);
+    QuietGame(s);
     GameState& st = s.g.state;
     for (int i = 0; i <= 122; ++i) {
         st.CharacterTable[static_cast<std::size_t>(i)].name.clear();
@@ -166,7 +162,7 @@ TEST(Clock, PeriodicUpdateOfAnEmptySlotChangesNothing) {
 TEST(Clock, WeyrlingTrainingLevelKeepsItsDigitsInRange) {
     // A level of 98 that gains 4 is 102: fatigue 10 clamps to 9, experience 2.
     Session s("");
-    Quiet(s);
+    QuietGame(s);
     GameState& st = s.g.state;
     for (int i = 0; i <= 122; ++i) st.CharacterTable[static_cast<std::size_t>(i)].name.clear();
     st.CharacterTable[105].name = "T'ven";
@@ -197,7 +193,7 @@ TEST(Clock, WeyrlingTrainingLevelKeepsItsDigitsInRange) {
 
 TEST(Clock, ThePlayerNeverDiesOfTheUpdate) {
     Session s("");
-    Quiet(s);
+    QuietGame(s);
     GameState& st = s.g.state;
     for (int i = 1; i <= 122; ++i) st.CharacterTable[static_cast<std::size_t>(i)].name.clear();
     for (int k = 0; k < 5000; ++k) {
@@ -210,40 +206,41 @@ TEST(Clock, ThePlayerNeverDiesOfTheUpdate) {
 }
 
 TEST(Clock, DeathOddsOfTheUpdate) {
-    // A weyred rider at health 0 dies with chance 1 in 4; an active one 1 in 2;
-    // an off-duty rider at health 0 who loses 1 always (health -1, rnd(0) = 0).
+    // At health 0 a weyred rider dies with odds 1 in 4, an active one 1 in 2.
+    // Only updates that leave the health at 0 count: the health may rise in
+    // the update before the odds are drawn, and never falls for these two.
     struct Case {
         std::int32_t code;
         double odds;
     } cases[] = {{150000, 0.25}, {150001, 0.5}};
     for (auto c : cases) {
         Session s("", 11);
-        Quiet(s);
+        QuietGame(s);
         GameState& st = s.g.state;
         for (int i = 0; i <= 122; ++i)
             if (i != 7) st.CharacterTable[static_cast<std::size_t>(i)].name.clear();
+        // A weyrhealer of no effect, so the health stays at 0 more often.
+        st.CharacterTable[131].AttributeCode = Code(0, 0, 0, 0, 3);
         int runs = 0, deaths = 0;
-        for (int k = 0; k < 200000; ++k) {
+        for (int k = 0; k < 5000000 && runs < 3000; ++k) {
             st.CharacterTable[7].AttributeCode = c.code;
             st.DragonTable[7].DragonCode = 1391;
             st.EventCode = 0;
             PeriodicUpdate(s.g);
-            if (st.CurrentCharacter != 7) continue;
-            // Only runs where the health stayed at 0 through the update count.
+            if (st.CurrentCharacter != 7 || CodeDigit(st.CharacterTable[7].AttributeCode, 4) != 0) continue;
             ++runs;
             deaths += st.EventCode == kEventRiderDies;
         }
-        ASSERT_GT(runs, 1000);
-        // Health may rise before the test (weyred riders heal), so the odds are at most these.
-        EXPECT_LT(static_cast<double>(deaths) / runs, c.odds + 0.03) << c.code;
-        EXPECT_GT(static_cast<double>(deaths) / runs, c.odds * 0.4) << c.code;
+        ASSERT_EQ(runs, 3000);
+        // Odds of 1 in 6 or 1 in 3 for the weyred rider fail this, as do 2 in 5 or 3 in 5 for the active one.
+        EXPECT_NEAR(static_cast<double>(deaths) / runs, c.odds, 0.035) << c.code;
     }
 }
 
 TEST(Clock, OpinionKeepsItsSpeakerWhenTheUpdateRunsInTheSameTick) {
     // Every tick runs the periodic update; ticks go on until an opinion is voiced.
     Session s("", 3);
-    Quiet(s);
+    QuietGame(s);
     GameState& st = s.g.state;
     bool key = false;
     DateMemo memo;
