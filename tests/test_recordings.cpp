@@ -4,12 +4,15 @@
 // and read the difference before committing it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/harness.h"
 
@@ -36,32 +39,39 @@ std::string Capture(const std::string& cmd) {
     return out;
 }
 
+// The files of `dir` with extension `ext`, in name order, so the replays and
+// the saves they leave come in the same order on every file system.
+std::vector<fs::path> FilesOf(const fs::path& dir, const std::string& ext) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().extension() == ext) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 }  // namespace
 
 TEST(Recordings, ReplayAsRecorded) {
     fs::path dir = fs::path(KORVANTH_SOURCE_DATA_DIR).parent_path() / "tests" / "recordings";
     bool update = std::getenv("KORVANTH_UPDATE_RECORDINGS") != nullptr;
     int played = 0;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        if (entry.path().extension() != ".script") continue;
-        std::string script = Read(entry.path());
+    for (const fs::path& path : FilesOf(dir, ".script")) {
+        std::string script = Read(path);
         unsigned long seed = 1;
         if (script.rfind("# seed ", 0) == 0) seed = std::strtoul(script.c_str() + 7, nullptr, 10);
         TempDir save;
-        std::string out =
-            Capture(std::string("'") + KORVANTH_BINARY + "' --script '" + entry.path().string() + "' --seed " +
-                    std::to_string(seed) + " --save-dir '" + save.path() + "' 2>&1 </dev/null");
-        fs::path expected = fs::path(entry.path()).replace_extension(".expected");
-        fs::path savedExpected = fs::path(entry.path()).replace_extension(".sav");
+        std::string out = Capture(std::string("'") + KORVANTH_BINARY + "' --script '" + path.string() + "' --seed " +
+                                  std::to_string(seed) + " --save-dir '" + save.path() + "' 2>&1 </dev/null");
+        fs::path expected = fs::path(path).replace_extension(".expected");
+        fs::path savedExpected = fs::path(path).replace_extension(".sav");
         std::string saved;
-        for (const auto& f : fs::directory_iterator(save.path()))
-            if (f.path().extension() == ".sav") saved += Read(f.path());
+        for (const fs::path& f : FilesOf(save.path(), ".sav")) saved += Read(f);
         if (update) {
             std::ofstream(expected, std::ios::binary) << out;
             std::ofstream(savedExpected, std::ios::binary) << saved;
         }
-        EXPECT_EQ(out, Read(expected)) << entry.path().filename();
-        EXPECT_EQ(saved, Read(savedExpected)) << entry.path().filename();
+        EXPECT_EQ(out, Read(expected)) << path.filename();
+        EXPECT_EQ(saved, Read(savedExpected)) << path.filename();
         ++played;
     }
     EXPECT_GT(played, 0);
