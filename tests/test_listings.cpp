@@ -425,12 +425,9 @@ TEST(DetailByAttribute, AKeyEndsTheRowsButTheRecountCoversEveryRider) {
     state.WeyrlingmasterCount = 0;
     state.WeyrsecondCount = 0;
 
-    std::vector<ScriptStep> steps;
-    std::string error;
     // Morale greater than 2: every rider matches.
-    ASSERT_TRUE(ParseScript(Script({"type 1", "enter", "type 3", "enter", "type 2", "enter"}), steps, error)) << error;
     std::ostringstream out;
-    BusyKeyHost host(steps, out);
+    BusyKeyHost host(ScriptSteps(Script({"type 1", "enter", "type 3", "enter", "type 2", "enter"})), out);
     Console con(host);
     con.setWidth(40);
     Random rng(1);

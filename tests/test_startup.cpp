@@ -221,7 +221,7 @@ namespace {
 class TitleHost : public HeadlessHost {
 public:
     TitleHost(const std::string& script, std::ostream& out, bool audio, bool runs)
-        : HeadlessHost(Steps(script), out), audio_(audio), runs_(runs) {}
+        : HeadlessHost(ScriptSteps(script), out), audio_(audio), runs_(runs) {}
     bool audioAvailable() override { return audio_; }
     bool runProgram(const std::string& path, const std::vector<std::string>& args) override {
         ran.push_back(path);
@@ -231,12 +231,6 @@ public:
     std::vector<std::string> ran;
 
 private:
-    static std::vector<ScriptStep> Steps(const std::string& script) {
-        std::vector<ScriptStep> steps;
-        std::string error;
-        EXPECT_TRUE(ParseScript(script, steps, error)) << error;
-        return steps;
-    }
     bool audio_, runs_;
 };
 

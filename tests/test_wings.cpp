@@ -149,8 +149,7 @@ TEST(DragonwingStatus, OneLinePerWingUnderTheHeading) {
     Session s(Script({"screen", "type x"}));
     s.NewGame(0);
     GameState& st = s.g.state;
-    st.ThreadTime = st.HatchTime = st.ConclaveTime = st.LordHolderConclaveTime = st.FlightTime = 1e9f;
-    st.CharacterUpdateTime = 2000000000;
+    Quiet(st);
     for (int i = 0; i <= 9; ++i) Set(st, i, kNines, i == 0 ? "J'xen" : "Rider");
     // The board rates without leadership: a bronze leader and brown second
     // leave morale at 9.
