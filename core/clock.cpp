@@ -60,9 +60,7 @@ void DrawDate(Game& g) {
         p = PutField(p, static_cast<std::int32_t>(d.third), d.third < 100 ? 2 : 3);
         g.con.print(std::string_view(buf, static_cast<std::size_t>(p - buf)));
     }
-    const GameState& s = g.state;
-    g.con.print(s.PassState < 0 ? " NINTH" : " TENTH");
-    g.con.print(s.PassState == 0 ? " PASS" : " INTERVAL");
+    g.con.print(PeriodWords(g.state));
 }
 
 namespace {
@@ -213,11 +211,9 @@ void ClockTick(Game& g, bool& keySeen, DateMemo& memo) {
 
     if (s.GameTime > s.HatchTime - 150 && s.ClutchState == 0) {
         s.EventCode = 0;
-        std::int16_t saved = s.CurrentCharacter;
         int vacant = 0;
         for (int i = kFirstWeyrling; i <= kLastWeyrling; ++i)
             if (s.CharacterTable[static_cast<std::size_t>(i)].name.empty()) ++vacant;
-        s.CurrentCharacter = saved;
         if (vacant != 0)
             s.EventCode = kEventClutch;
         else
