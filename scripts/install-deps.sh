@@ -3,7 +3,8 @@
 # any is missing. Asks for sudo only when not run as root.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev googletest libgtest-dev)
+# clang-format-14 is the formatter scripts/check-format pins (Debian bookworm's).
+packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev googletest libgtest-dev clang-format-14)
 
 missing=()
 for p in "${packages[@]}"; do
