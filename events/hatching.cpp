@@ -1,0 +1,202 @@
+#include "events/hatching.h"
+
+#include <algorithm>
+
+#include "core/console/format.h"
+#include "core/event_timers.h"
+#include "core/generators.h"
+#include "core/screens.h"
+
+namespace korvanth {
+
+namespace {
+
+constexpr int kSearchDuty = 4;
+constexpr int kBrown = 3;
+// The Holds that can send a girl to a Queen egg: holders 140..146, whose
+// places are entries 12..18.
+constexpr int kQueenHolds = 7;
+constexpr int kFirstHoldPlace = 12;
+
+CharacterEntry& Character(GameState& s, int i) { return s.CharacterTable[static_cast<std::size_t>(i)]; }
+
+// The first weyrling slot without a name, or -1.
+int FirstFreeWeyrling(const GameState& s) {
+    for (int i = kFirstWeyrling; i <= kLastWeyrling; ++i)
+        if (s.CharacterTable[static_cast<std::size_t>(i)].name.empty()) return i;
+    return -1;
+}
+
+// The weyrwomen stay packed toward the Senior's slot, so a new one takes the
+// first slot without a name; with the Senior there that is a junior's slot.
+int FirstFreeWeyrwoman(const GameState& s) {
+    for (int i = kSeniorWeyrwoman; i <= kLastWeyrwoman; ++i)
+        if (s.CharacterTable[static_cast<std::size_t>(i)].name.empty()) return i;
+    return -1;
+}
+
+void StopHum(Game& g) { g.con.tone(37, 0); }
+
+void StartHum(Game& g, double hz) {
+    g.con.playMusic("mb");
+    g.con.tone(hz, 65535);
+}
+
+std::string Plural(int count, const char* word) { return count == 1 ? word : std::string(word) + "s"; }
+
+// One ordinary egg: it Impresses the next candidate or dies. True when a
+// candidate was taken.
+bool HatchOneEgg(Game& g) {
+    GameState& s = g.state;
+    Console& con = g.con;
+    std::string hatchling = g.dragons.next();
+    con.locate(12, 1);
+    con.spaces(32);
+    con.locate(12, 1);
+    con.print(hatchling + " chooses...");
+    con.waitOrKey(1);
+    bool impresses = g.rng.rnd(2) == 0;
+    int slot = FirstFreeWeyrling(s);
+    if (impresses && slot >= 0) {
+        con.printLine("Impression");
+        StopHum(g);
+        con.playMusic("mfo3l16cde");
+        con.tone(200, 65535);
+        s.DragonTable[static_cast<std::size_t>(slot)].name = hatchling;
+        s.CurrentCharacter = static_cast<std::int16_t>(slot);
+        RiderGenerator(g, 1);
+        return true;
+    }
+    con.printLine("death");
+    StopHum(g);
+    con.playMusic("mf");
+    con.tone(125, 10);
+    StartHum(g, 200);
+    return false;
+}
+
+void HatchQueenEgg(Game& g) {
+    GameState& s = g.state;
+    Console& con = g.con;
+    int slot = FirstFreeWeyrwoman(s);
+    // Only a crafted game can lay a Queen egg with every weyrwoman's slot
+    // taken; the egg then stays unhatched rather than push one of them out.
+    if (slot < 0) return;
+    con.waitOrKey(2);
+    con.locate(12, 1);
+    con.printLine("The Queen egg breaks open       ");
+    StopHum(g);
+    con.playMusic("mf");
+    for (int hz = 201; hz <= 260; ++hz) con.tone(hz, 2);
+    con.tone(260, 36);
+    con.waitOrKey(2);
+
+    std::string girl = g.persons.next();
+    con.printLine();
+    int hold = g.rng.rnd(kQueenHolds);
+    con.print(girl + " of ");
+    con.printLine(s.PlaceNames[static_cast<std::size_t>(kFirstHoldPlace + hold)]);
+    con.printLine("Hold Impresses!");
+    StopHum(g);
+    con.playMusic("o3l16caebbb");
+    StartHum(g, 260);
+
+    Character(s, slot).name = girl;
+    s.CurrentCharacter = static_cast<std::int16_t>(slot);
+    GoldRiderGenerator(g, 1);
+
+    s.CurrentCharacter = static_cast<std::int16_t>(kFirstHolder + hold);
+    UnpackAttributes(s);
+    s.Digit5 = static_cast<std::int16_t>(s.Digit5 + g.rng.rnd(3));
+    if (s.Health == 4 && g.rng.rnd(3) == 0) --s.Digit5;
+    s.Digit5 = std::clamp<std::int16_t>(s.Digit5, 1, 5);
+    Character(s, s.CurrentCharacter).AttributeCode = PackAttributes(s);
+}
+
+}  // namespace
+
+int FreeWeyrlingSlots(const GameState& s) {
+    int n = 0;
+    for (int i = kFirstWeyrling; i <= kLastWeyrling; ++i)
+        if (s.CharacterTable[static_cast<std::size_t>(i)].name.empty()) ++n;
+    return n;
+}
+
+int SearchCandidates(const GameState& s) {
+    int m = 0;
+    for (int i = kPlayer; i <= kLastRider; ++i) {
+        auto k = static_cast<std::size_t>(i);
+        if (CodeDigit(s.CharacterTable[k].AttributeCode, 5) != kSearchDuty) continue;
+        ++m;
+        std::int16_t dragon = s.DragonTable[k].DragonCode;
+        if (CodeDigit(dragon, 1) == kBrown && CodeDigit(dragon, 3) == 1) ++m;
+    }
+    return m;
+}
+
+std::string EggLine(int eggs) {
+    return NumberText(static_cast<std::int64_t>(eggs)) + Plural(eggs, "molted egg") + " begin" +
+           (eggs == 1 ? "s" : "") + " to rock";
+}
+
+std::string CandidateLine(int candidates) {
+    return NumberText(static_cast<std::int64_t>(candidates)) + Plural(candidates, "candidate") +
+           " presented for Impression";
+}
+
+std::string EggsBreakLine(int eggs) { return Plural(eggs, "The egg") + " break" + (eggs == 1 ? "s" : "") + " open"; }
+
+void Hatching(Game& g) {
+    GameState& s = g.state;
+    Console& con = g.con;
+    WeyrHeader(g);
+    con.printLine();
+    con.printLine();
+    con.printLine(std::string("Hatching at ") + kWeyrName);
+    con.printLine();
+    StartHum(g, 200);
+
+    int eggs = g.rng.rnd(FreeWeyrlingSlots(s)) + 1;
+    con.printLine(EggLine(eggs));
+    con.printLine();
+    int candidates = g.rng.rnd(SearchCandidates(s)) + 1;
+    con.printLine(CandidateLine(candidates));
+
+    con.waitOrKey(2);
+    con.printLine();
+    con.printLine(EggsBreakLine(eggs));
+    con.printLine();
+
+    StopHum(g);
+    con.playMusic("mf");
+    for (int k = 0; k < eggs; ++k) {
+        con.tone(200, g.rng.rnd(10) + 1);
+        con.tone(48, 2);
+    }
+    StartHum(g, 200);
+
+    con.waitOrKey(1);
+    while (eggs > 0 && candidates > 0) {
+        --eggs;
+        if (HatchOneEgg(g)) --candidates;
+        con.locate(6, 1);
+        con.printNumber(static_cast<std::int64_t>(eggs));
+        con.printLine();
+        con.printLine();
+        con.printNumber(static_cast<std::int64_t>(candidates));
+        con.printLine();
+        con.waitOrKey(1);
+    }
+
+    if (s.ClutchState == 2) HatchQueenEgg(g);
+
+    con.locate(12, 1);
+    con.printLine("End of Hatching                 ");
+    StopHum(g);
+    con.playMusic("mf");
+    con.tone(200, 36);
+
+    NextHatchTime(g);
+}
+
+}  // namespace korvanth
