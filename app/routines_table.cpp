@@ -1,5 +1,8 @@
 #include "app/routines_table.h"
 
+#include "core/event_codes.h"
+#include "events/conclave.h"
+#include "events/hatching.h"
 #include "personnel/assign.h"
 #include "personnel/delegate.h"
 #include "personnel/profile.h"
@@ -17,6 +20,10 @@ Routines GameRoutines() {
     r.commands[3] = TransferDragonrider;
     r.commands[4] = AssignDragonrider;
     r.commands[5] = DelegateWings;
+    r.commands[8] = CallConclave;
+    r.events[kEventHatching] = Hatching;
+    r.events[kEventConclave] = ScheduledConclave;
+    r.events[kEventCalledConclave] = CalledConclave;
     return r;
 }
 

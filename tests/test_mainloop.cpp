@@ -18,6 +18,14 @@ void Cycles(Game& g) {
     while (true) MainLoopCycle(g, GameRoutines());
 }
 
+// The same with the game's commands but the loop's stand-in for every event,
+// so a test of the dispatch does not depend on what a scene shows or waits.
+void StandInCycles(Game& g) {
+    Routines r = GameRoutines();
+    r.events = {};
+    while (true) MainLoopCycle(g, r);
+}
+
 }  // namespace
 
 TEST(MainLoop, MenuStandsOnEvenRowsWithThePromptAtRow22) {
@@ -51,11 +59,11 @@ TEST(MainLoop, AnEventDueWhileTheMenuWaitsIsDispatchedAfterAClear) {
     s.NewGame(0);
     s.g.state.ConclaveTime = s.g.state.GameTime + 6;  // half a second away
     int host = s.g.state.ConclaveHost;
-    s.Run(Cycles);
+    s.Run(StandInCycles);
     EXPECT_EQ(s.row(0, 1), "         ZAROZODU' ZOVEZUR IVUZ");
     EXPECT_EQ(s.row(0, 4), "A dragonrider conclave meets.");
     EXPECT_EQ(s.row(0, 23), "PRESS ANY KEY TO CONTINUE:");
-    // Until its scene is written the conclave still moves on to the next host and time.
+    // The stand-in still moves the conclave on to the next host and time.
     EXPECT_EQ(s.g.state.ConclaveHost, host == 8 ? 1 : host + 1);
     EXPECT_GE(s.g.state.ConclaveTime, s.g.state.GameTime + 400);
     EXPECT_EQ(s.row(1, 4), "1 - CHARACTER PROFILE");
@@ -86,7 +94,7 @@ TEST(MainLoop, AnEventRaisedDuringTheContinuePromptRunsWithNoMenuBetween) {
     GameState& st = s.g.state;
     st.ConclaveTime = st.GameTime + 6;
     st.LordHolderConclaveTime = st.GameTime + 18;
-    s.Run(Cycles);
+    s.Run(StandInCycles);
     EXPECT_EQ(s.row(0, 4), "A dragonrider conclave meets.");
     EXPECT_EQ(s.row(1, 4), "The Lord Holders meet in conclave.");
 }
@@ -95,7 +103,7 @@ TEST(MainLoop, TheTurnOfThePass) {
     Session s(Script({"wait 1", "screen"}));
     s.NewGame(-1);
     s.g.state.GameTime = -3;
-    s.Run(Cycles);
+    s.Run(StandInCycles);
     EXPECT_EQ(s.row(0, 4), "Beginning of Tenth Pass");
     EXPECT_EQ(s.g.state.PassState, 0);
 }
