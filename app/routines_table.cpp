@@ -3,6 +3,7 @@
 #include "core/event_codes.h"
 #include "events/conclave.h"
 #include "events/hatching.h"
+#include "events/weyr_command.h"
 #include "personnel/assign.h"
 #include "personnel/delegate.h"
 #include "personnel/profile.h"
@@ -20,6 +21,7 @@ Routines GameRoutines() {
     r.commands[3] = TransferDragonrider;
     r.commands[4] = AssignDragonrider;
     r.commands[5] = DelegateWings;
+    r.commands[7] = WeyrCommand;
     r.commands[8] = CallConclave;
     r.events[kEventHatching] = Hatching;
     r.events[kEventConclave] = ScheduledConclave;

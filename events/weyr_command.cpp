@@ -1,0 +1,121 @@
+#include "events/weyr_command.h"
+
+#include "core/clock.h"
+#include "core/console/format.h"
+#include "core/screens.h"
+
+namespace korvanth {
+
+namespace {
+
+constexpr int kBronze = 4;
+constexpr int kCancel = 4;
+constexpr double kDayUnits = 20;
+
+void DrawMenu(Game& g) {
+    Console& con = g.con;
+    con.cls();
+    con.printLine("WEYR COMMAND:");
+    con.printLine();
+    con.printLine();
+    con.printLine("1 - Weyr Gather");
+    con.printLine();
+    con.printLine("2 - Rest Day");
+    con.printLine();
+    con.printLine("3 - Spring Games");
+    con.printLine();
+    con.printLine("4 - Cancel");
+}
+
+void Announce(Game& g, WeyrDay day) {
+    Console& con = g.con;
+    con.cls();
+    switch (day) {
+        case WeyrDay::Gather:
+            con.printLine("WEYR GATHER");
+            con.printLine();
+            con.printLine(std::string(kWeyrName) + " extends an");
+            con.printLine("invitation to all Holders and");
+            con.printLine("Craftsmen to gather themselves at");
+            con.printLine("the Ancients' Plateau Dragonweyr for");
+            con.printLine("festivities and games on this day.");
+            break;
+        case WeyrDay::RestDay:
+            con.printLine("REST DAY");
+            con.printLine();
+            con.print("Weyrleader " + g.state.CharacterTable[kPlayer].name);
+            con.printLine(" call for a");
+            con.printLine("Rest Day.");
+            break;
+        case WeyrDay::SpringGames:
+            con.printLine("SPRING GAMES");
+            con.printLine();
+            con.printLine("All Wings are to gather above the");
+            con.print(g.rng.rnd(2) == 1 ? "Beautiful" : "Benign");
+            con.printLine(" for the Spring Games.");
+            break;
+    }
+}
+
+}  // namespace
+
+void WeyrDayEffects(Game& g, WeyrDay day) {
+    GameState& s = g.state;
+    Random& rng = g.rng;
+    for (int i = kPlayer; i <= kLastRider; ++i) {
+        s.CurrentCharacter = static_cast<std::int16_t>(i);
+        UnpackAttributes(s);
+        UnpackDragon(s);
+        // A bronze is the steadiest of dragons and tires his rider least.
+        const int f = s.DragonColour == kBronze ? 3 : 4;
+        switch (day) {
+            case WeyrDay::Gather:
+                s.Morale = static_cast<std::int16_t>(s.Morale + rng.rnd(3));
+                s.Fatigue = static_cast<std::int16_t>(s.Fatigue - rng.rnd(f));
+                if (rng.rnd(10) == 0) s.Health = static_cast<std::int16_t>(s.Health - rng.rnd(5));
+                break;
+            case WeyrDay::RestDay:
+                s.Morale = static_cast<std::int16_t>(s.Morale - rng.rnd(4));
+                s.Fatigue = static_cast<std::int16_t>(s.Fatigue + rng.rnd(3));
+                s.Experience = static_cast<std::int16_t>(s.Experience - rng.rnd(2));
+                break;
+            case WeyrDay::SpringGames:
+                s.Morale = static_cast<std::int16_t>(s.Morale - rng.rnd(2));
+                if (rng.rnd(10) == 0) {
+                    s.DragonHealth = static_cast<std::int16_t>(s.DragonHealth - rng.rnd(2));
+                    if (s.DragonHealth < 0) s.DragonHealth = 0;
+                }
+                s.Fatigue = static_cast<std::int16_t>(s.Fatigue - rng.rnd(f));
+                s.Experience = static_cast<std::int16_t>(s.Experience + rng.rnd(4));
+                break;
+        }
+        ClampAttributes(s);
+        auto k = static_cast<std::size_t>(i);
+        s.CharacterTable[k].AttributeCode = PackAttributes(s);
+        s.DragonTable[k].DragonCode = PackDragon(s);
+    }
+}
+
+void WeyrCommand(Game& g) {
+    GameState& s = g.state;
+    Console& con = g.con;
+    int order = 0;
+    do {
+        DrawMenu(g);
+        con.locate(22, 1);
+        con.print("ORDERS: ");
+        ClockWait(g);
+        if (s.EventCode != 0) return;
+        order = ToInt16(NumberValue(con.readLine("ORDERS: "))).value_or(0);
+    } while (order < 1 || order > kCancel);
+    if (order == kCancel) return;
+
+    auto day = static_cast<WeyrDay>(order);
+    Announce(g, day);
+    WeyrDayEffects(g, day);
+    s.GameTime = static_cast<float>(static_cast<double>(s.GameTime) + kDayUnits);
+    s.CharacterUpdateTime += static_cast<std::int32_t>(kDayUnits);
+    PressAnyKeyPrompt(g);
+}
+
+}  // namespace korvanth
