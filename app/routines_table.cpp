@@ -2,6 +2,7 @@
 
 #include "core/event_codes.h"
 #include "events/conclave.h"
+#include "events/crafthall.h"
 #include "events/hatching.h"
 #include "events/weyr_command.h"
 #include "personnel/assign.h"
@@ -21,6 +22,7 @@ Routines GameRoutines() {
     r.commands[3] = TransferDragonrider;
     r.commands[4] = AssignDragonrider;
     r.commands[5] = DelegateWings;
+    r.commands[6] = RequestCrafthall;
     r.commands[7] = WeyrCommand;
     r.commands[8] = CallConclave;
     r.events[kEventHatching] = Hatching;

@@ -1,0 +1,101 @@
+#include "events/crafthall.h"
+
+#include "core/generators.h"
+#include "core/screens.h"
+#include "personnel/picker.h"
+
+namespace korvanth {
+
+namespace {
+
+constexpr int kMasterRank = 5;
+constexpr int kCraftmasterOffset = kFirstCraftmaster - kFirstWeyrcraft;
+
+void Store(GameState& s) {
+    s.CharacterTable[static_cast<std::size_t>(s.CurrentCharacter)].AttributeCode = PackAttributes(s);
+}
+
+}  // namespace
+
+bool CraftmasterAnswer(Game& g, int craftsman) {
+    GameState& s = g.state;
+    s.CurrentCharacter = static_cast<std::int16_t>(craftsman);
+    UnpackAttributes(s);
+    const int heart = s.Morale / 2;
+    s.CurrentCharacter = static_cast<std::int16_t>(craftsman + kCraftmasterOffset);
+    UnpackAttributes(s);
+    int d = g.rng.rnd(heart);
+    d += g.rng.rnd(s.Digit5);
+    s.Digit5 = static_cast<std::int16_t>(s.Digit5 - g.rng.rnd(3));
+    if (s.Digit5 < 1) s.Digit5 = 1;
+    Store(s);
+    return d / 2 > 0;
+}
+
+namespace {
+
+// The weyrcraftsman to replace, asked for until one can be: Continue with him
+// in `w`, Redraw after a refusal or an empty choice, Leave at 999 or an event.
+NextStep ChooseCraftsman(Game& g, int& w) {
+    GameState& s = g.state;
+    Console& con = g.con;
+    con.cls();
+    con.printLine("REQUEST CRAFTHALL FOR REPLACEMENT");
+    con.printLine("WEYRCRAFTMAN");
+    con.printLine();
+    con.printLine("Whom do you wish to replace?");
+    PickCharacter(g);
+    if (s.EventCode != 0 || s.CurrentCharacter == kPickReturn) return NextStep::Leave;
+    if (s.CurrentCharacter == kPickNone) return NextStep::Redraw;
+    w = s.CurrentCharacter;
+    con.locate(6, 1);
+    if (w < kFirstWeyrcraft || w > kLastWeyrcraft) return RefuseAndRedraw(g, {"NOT A MEMBER OF THE WEYRCRAFT"});
+    UnpackAttributes(s);
+    if (s.Digit5 == kMasterRank) return RefuseAndRedraw(g, {"CAN NOT REPLACE A MASTERCRAFTSMAN"});
+    return NextStep::Continue;
+}
+
+}  // namespace
+
+void RequestCrafthall(Game& g) {
+    GameState& s = g.state;
+    Console& con = g.con;
+    int w = 0;
+    NextStep next = NextStep::Redraw;
+    while (next == NextStep::Redraw) {
+        if (s.EventCode != 0) return;
+        next = ChooseCraftsman(g, w);
+    }
+    if (next == NextStep::Leave) return;
+
+    con.locate(4, 1);
+    con.printLine(std::string(kWeyrName) + " requests the");
+    con.print("replacement of ");
+    PrintCharacterTitle(g);
+    con.printLine("for the purpose of upgrading the");
+    con.printLine("weyrcraft staff.");
+    con.printLine();
+    con.print(s.PlaceNames[static_cast<std::size_t>(w - 123)]);
+    con.printLine("crafthall responds:");
+    con.waitOrKey(3);
+
+    const bool granted = CraftmasterAnswer(g, w);
+    s.CurrentCharacter = static_cast<std::int16_t>(w);
+    UnpackAttributes(s);
+    s.Morale = static_cast<std::int16_t>(s.Morale - g.rng.rnd(4));
+    ClampAttributes(s);
+    con.print("REQUEST ");
+    if (granted) {
+        con.printLine("GRANTED");
+        con.playMusic("o2l16bbbo3g-");
+        ++s.Digit5;
+        WeyrcraftGenerator(g);
+    } else {
+        con.printLine("DENIED");
+        con.playMusic("o3l12geco2a");
+        Store(s);
+    }
+    PressAnyKeyPrompt(g);
+}
+
+}  // namespace korvanth
