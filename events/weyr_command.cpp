@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kBronze = 4;
 constexpr int kCancel = 4;
-constexpr double kDayUnits = 20;
+constexpr int kDayUnits = 20;
 
 void DrawMenu(Game& g) {
     Console& con = g.con;
@@ -113,8 +113,8 @@ void WeyrCommand(Game& g) {
     auto day = static_cast<WeyrDay>(order);
     Announce(g, day);
     WeyrDayEffects(g, day);
-    s.GameTime = static_cast<float>(static_cast<double>(s.GameTime) + kDayUnits);
-    s.CharacterUpdateTime += static_cast<std::int32_t>(kDayUnits);
+    s.GameTime += kDayUnits;
+    s.CharacterUpdateTime += kDayUnits;
     PressAnyKeyPrompt(g);
 }
 
