@@ -4,6 +4,7 @@
 #include "events/conclave.h"
 #include "events/crafthall.h"
 #include "events/hatching.h"
+#include "events/negotiations.h"
 #include "events/weyr_command.h"
 #include "personnel/assign.h"
 #include "personnel/delegate.h"
@@ -28,6 +29,11 @@ Routines GameRoutines() {
     r.events[kEventHatching] = Hatching;
     r.events[kEventConclave] = ScheduledConclave;
     r.events[kEventCalledConclave] = CalledConclave;
+    r.events[kEventLordHolderConclave] = [](Game& g) { LordHolderConclave(g, 0); };
+    r.events[kEventDelegationDue] = [](Game& g) { CompleteDelegation(g, 0); };
+    r.events[kEventMeetingRequest] = Hosting;
+    r.events[kEventOpinionOther] = Opinion;
+    r.events[kEventOpinionOwn] = Opinion;
     return r;
 }
 

@@ -1,0 +1,303 @@
+#include "events/negotiations.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/clock.h"
+#include "core/console/format.h"
+#include "core/event_timers.h"
+#include "core/screens.h"
+#include "core/wing_averages.h"
+#include "personnel/picker.h"
+
+namespace korvanth {
+
+namespace {
+
+constexpr int kVile = 2;
+constexpr int kSteadfast = 3;
+constexpr int kUndependable = 4;
+constexpr int kGenerous = 5;
+// Southern Weyr's leader never travels to the weyr.
+constexpr int kSouthernWeyrleader = 129;
+
+const std::string& Place(const GameState& s, int i) { return s.PlaceNames[static_cast<std::size_t>(i)]; }
+
+void Store(GameState& s) {
+    s.CharacterTable[static_cast<std::size_t>(s.CurrentCharacter)].AttributeCode = PackAttributes(s);
+}
+
+void SetCurrent(GameState& s, int i) { s.CurrentCharacter = static_cast<std::int16_t>(i); }
+
+std::int16_t ClampRegard(int v) { return ClampDigit(v, 1, 5); }
+
+bool IsPlainHolder(int i) { return i >= 143 && i <= 146; }
+
+void ClearRows(Game& g, int top, int bottom) {
+    g.con.setWindow(top, bottom);
+    g.con.clearWindow();
+    g.con.resetWindow();
+}
+
+// Who the partner of a negotiation is, on the line under the announcement.
+std::string PartnerLine(const GameState& s, int t) {
+    if (t <= kLastWeyrleader) return NameOf(s, t) + " of " + Place(s, t - 123) + " Weyr";
+    if (t <= kLastCraftmaster) return "Master " + Place(s, t - 128);
+    return Place(s, t - 128) + " Hold";
+}
+
+void AssistWeyrcraft(Game& g, int leader, int t) {
+    GameState& s = g.state;
+    Console& con = g.con;
+    con.print(NameOf(s, leader));
+    con.printLine(" completes assignment with");
+    con.printLine(NameOf(s, t));
+    int m = WingAverages(g, leader, true).morale;
+    SetCurrent(s, t);
+    UnpackAttributes(s);
+    s.Morale = DigitPlus(s.Morale, g.rng.rnd(m));
+    if (m < 10) s.Morale = DigitPlus(s.Morale, -g.rng.rnd(9 - m));
+    ClampAttributes(s);
+    Store(s);
+}
+
+// Returns the partner's character digit, which sways the wing afterwards.
+int Negotiate(Game& g, int mode, int leader, int t) {
+    GameState& s = g.state;
+    Console& con = g.con;
+    if (mode == 0) {
+        con.print(NameOf(s, leader));
+        con.printLine(" completes negotiations with");
+        con.printLine(PartnerLine(s, t));
+    }
+    con.locate(18, 1);
+    int m = WingAverages(g, leader, true).morale;
+    con.printLine("STATUS REPORT:");
+
+    int colours = 0;
+    for (int i = leader; i <= leader + 9; ++i) {
+        SetCurrent(s, i);
+        UnpackAttributes(s);
+        UnpackDragon(s);
+        if (s.DragonStatus == 1 && s.Digit5 != 0) colours += s.DragonColour;
+    }
+    int strength = colours / 10;
+
+    SetCurrent(s, t);
+    UnpackAttributes(s);
+    const int character = s.Health;
+    const int outcome =
+        NegotiationOutcome(g.rng, NegotiationBaseOutcome(NegotiationMatch(s.Fatigue, strength), m), character);
+    con.print("The negotiation was ");
+    con.printLine(NegotiationWord(outcome));
+
+    ShiftRegard(g, outcome);
+    Store(s);
+    return character;
+}
+
+}  // namespace
+
+const char* NegotiationWord(int outcome) {
+    static const char* const kWords[5] = {"disasterous", "difficult", "productive", "successful", "highly successful"};
+    return outcome >= 0 && outcome <= 4 ? kWords[outcome] : "";
+}
+
+int NegotiationMatch(int viewOfDragons, int dragonStrength) {
+    return static_cast<int>(RoundHalfEven((4 - std::abs(viewOfDragons - dragonStrength)) * 2.25));
+}
+
+int NegotiationBaseOutcome(int match, int moraleAverage) { return (match + moraleAverage) / 2 / 2 - 1; }
+
+int NegotiationOutcome(Random& rng, int base, int character) {
+    int outcome = base;
+    if (character == kVile && rng.oneIn(3)) outcome -= rng.rnd(3);
+    if (character == kSteadfast && rng.oneIn(3)) outcome = 2;
+    if (character == kUndependable && rng.oneIn(3)) outcome = rng.rnd(5);
+    return ClampDigit(outcome, 0, 4);
+}
+
+void ShiftRegard(Game& g, int outcome) {
+    GameState& s = g.state;
+    int regard = s.Digit5;
+    if (g.rng.rnd(outcome) > 0) regard += 1 + g.rng.rnd(outcome == 4 ? 1 : 2);
+    const int against = 4 - outcome;
+    if (g.rng.rnd(against) > 0) regard -= 1 + g.rng.rnd(against == 4 ? 1 : 2);
+    s.Digit5 = ClampRegard(regard);
+}
+
+int CommonOpinion(Game& g) {
+    GameState& s = g.state;
+    int sum = 0;
+    for (int i = kFirstHolder; i <= kLastHolder; ++i) {
+        if (IsPlainHolder(i)) continue;
+        SetCurrent(s, i);
+        UnpackAttributes(s);
+        sum += s.Digit5;
+    }
+    // Twenty-two Lord Holders, divided by 23: the holders' common opinion
+    // never quite reaches the best regard.
+    int opinion = sum / 23;
+    if (s.PassState == -1) opinion -= 1;
+    if (s.PassState == 1) opinion -= 2;
+    return opinion < 0 ? 0 : opinion;
+}
+
+void LordHolderConclave(Game& g, int mode) {
+    GameState& s = g.state;
+    if (mode == 0) WeyrHeader(g);
+    if (mode < 100) {
+        g.con.printLine();
+        g.con.printLine();
+        g.con.printLine("Lord Holder Conclave");
+    }
+    int opinion = CommonOpinion(g);
+    int first = kFirstHolder;
+    if (mode > 100) {
+        opinion = CodeDigit(s.CharacterTable[static_cast<std::size_t>(mode)].AttributeCode, 5);
+        first = kFirstWeyrleader;
+    }
+    int i = first;
+    for (; i <= kLastHolder; ++i) {
+        if (i >= kFirstWeyrcraft && i <= kLastWeyrcraft) continue;
+        SetCurrent(s, i);
+        UnpackAttributes(s);
+        const int steadfast = s.Health == kSteadfast ? 2 : 0;
+        if (s.Digit5 < opinion && g.rng.rnd(2) + steadfast == 0) ++s.Digit5;
+        if (s.Digit5 > opinion && g.rng.rnd(2) + steadfast == 0) --s.Digit5;
+        s.Digit5 = ClampRegard(s.Digit5);
+        Store(s);
+    }
+    SetCurrent(s, i);
+    NextLordHolderConclaveTime(g);
+}
+
+int DueDelegation(const GameState& s) {
+    for (int k = 0; k < kWings; ++k) {
+        auto w = static_cast<std::size_t>(k);
+        if (s.WingDelegate[w] != 0 && static_cast<double>(s.WingDelegateDue[w]) < s.GameTime) return k;
+    }
+    return -1;
+}
+
+void CompleteDelegationOf(Game& g, int mode, int wing) {
+    GameState& s = g.state;
+    auto w = static_cast<std::size_t>(wing);
+    const int t = s.WingDelegate[w];
+    const int leader = 10 * wing;
+    g.con.printLine();
+    g.con.printLine();
+
+    int character = 0;
+    if (t >= kFirstWeyrcraft && t <= kLastWeyrcraft)
+        AssistWeyrcraft(g, leader, t);
+    else
+        character = Negotiate(g, mode, leader, t);
+
+    int i = leader;
+    for (; i <= leader + 9; ++i) {
+        SetCurrent(s, i);
+        UnpackAttributes(s);
+        UnpackDragon(s);
+        const bool bronze = s.DragonColour == kBronzeDragon;
+        s.Morale = DigitPlus(s.Morale, -g.rng.rnd(3));
+        s.Fatigue = DigitPlus(s.Fatigue, -g.rng.rnd(bronze ? 2 : 3));
+        s.Experience = DigitPlus(s.Experience, -g.rng.rnd(2));
+        if (t >= kFirstCraftmaster) {
+            if (character == kVile) s.Morale = DigitPlus(s.Morale, -g.rng.rnd(5));
+            if (character == kGenerous) s.Morale = DigitPlus(s.Morale, g.rng.rnd(4));
+            if (character == kVile) s.Fatigue = DigitPlus(s.Fatigue, -g.rng.rnd(bronze ? 2 : 3));
+        }
+        ClampAttributes(s);
+        Store(s);
+    }
+    SetCurrent(s, i);
+    s.WingDelegate[w] = 0;
+}
+
+void CompleteDelegation(Game& g, int mode) {
+    if (mode == 0) WeyrHeader(g);
+    int wing = DueDelegation(g.state);
+    if (wing >= 0) CompleteDelegationOf(g, mode, wing);
+}
+
+int DrawVisitor(Game& g) {
+    // Among those who can come, each as likely as when drawing from the whole
+    // range until one fits; but a roster with no one to send cannot hang it.
+    std::vector<int> candidates;
+    for (int v = kFirstWeyrleader; v <= kLastHolder; ++v)
+        if (!NameOf(g.state, v).empty() && (v < kSouthernWeyrleader || v > kLastWeyrcraft)) candidates.push_back(v);
+    if (candidates.empty()) return -1;
+    return candidates[static_cast<std::size_t>(g.rng.rnd(static_cast<double>(candidates.size())))];
+}
+
+void Hosting(Game& g) {
+    GameState& s = g.state;
+    Console& con = g.con;
+    WeyrHeader(g);
+    con.printLine();
+    con.printLine();
+    const int visitor = DrawVisitor(g);
+    if (visitor < 0) return;
+
+    SetCurrent(s, visitor);
+    PrintCharacterTitle(g);
+    con.print(std::string("visits ") + kWeyrName);
+    int host = 0;
+    if (g.rng.oneIn(5)) {
+        con.printLine(",");
+        con.printLine("requesting a meeting with");
+        con.printLine("Weyrleader " + NameOf(s, kPlayer));
+    } else {
+        while (true) {
+            con.locate(9, 1);
+            con.printLine("Who's Wing do you assign to host?");
+            con.locate(23, 1);
+            const char* prompt = " ENTER WINGLEADER NUMBER: ";
+            con.print(prompt);
+            // Beyond 16 bits is no Wingleader at all: asked again.
+            host = ToInt16(NumberValue(con.readLine(prompt))).value_or(-1);
+            ClearRows(g, 22, 24);
+            if (host >= 0 && host <= kLastRider && host % 10 == 0) break;
+            con.locate(9, 1);
+            if (!RefuseAndWait(g, {"DELEGATE WING BY WINGLEADER      "})) return;
+        }
+        con.locate(9, 1);
+        con.spaces(33);
+        con.locate(9, 1);
+        con.printLine(NameOf(s, host) + " hosts " + NameOf(s, visitor));
+        ClearRows(g, 22, 24);
+    }
+
+    const int wing = host / 10;
+    auto w = static_cast<std::size_t>(wing);
+    s.WingDelegate[w] = visitor;
+    s.WingDelegateDue[w] = static_cast<std::int32_t>(RoundHalfEven(static_cast<double>(s.GameTime) - 1));
+    // The host wing itself is settled, even when another wing is due as well.
+    CompleteDelegationOf(g, 1, wing);
+}
+
+void Opinion(Game& g) {
+    GameState& s = g.state;
+    Console& con = g.con;
+    const int speaker = s.CurrentCharacter;
+    WeyrHeader(g);
+    con.printLine();
+    con.printLine();
+    if (s.EventCode == kEventOpinionOwn) {
+        UnpackAttributes(s);
+        const bool denounces = s.Digit5 == 1;
+        PrintCharacterTitle(g);
+        con.print(denounces ? "denounces" : "lauds");
+        con.printLine(std::string(" ") + kWeyrName);
+        LordHolderConclave(g, speaker);
+        return;
+    }
+    PrintCharacterTitle(g);
+    con.print(g.rng.rnd(2) == 0 ? "lauds " : "denounces ");
+    SetCurrent(s, g.rng.rnd(7));
+    con.printLine(Place(s, s.CurrentCharacter) + " Weyr");
+}
+
+}  // namespace korvanth

@@ -1,0 +1,88 @@
+// How the standing of the weyr with the other weyrs, the Craftmasters and the
+// holders moves: the Lord Holders' conclave, a delegated wing coming home, a
+// visitor hosted by a wing, and a notable's public opinion.
+#pragma once
+
+#include <cstdint>
+
+#include "core/game.h"
+
+namespace korvanth {
+
+// The outcome words of a negotiation, by outcome 0..4.
+const char* NegotiationWord(int outcome);
+
+// How well a partner's view of dragons (1..4) matches the wing's dragon
+// strength (0..5): (4 - |view - strength|) * 2.25, rounded ties to even.
+int NegotiationMatch(int viewOfDragons, int dragonStrength);
+
+// The outcome before the partner's character has its say, from the match and
+// the wing's morale average: halved twice toward zero, less 1. May lie
+// outside 0..4.
+int NegotiationBaseOutcome(int match, int moraleAverage);
+
+// The outcome 0..4 once the partner's character has had its say, each with
+// chance 1 in 3: a vile one (2) takes 0..2 off, a steadfast one (3) makes it
+// productive, an undependable one (4) makes it anything.
+int NegotiationOutcome(Random& rng, int base, int character);
+
+// The partner's regard after a meeting with outcome `outcome` (0..4 for a
+// negotiation, a weyrwoman's regard 1..5 for her visit), in the working
+// Digit5: up by 1 or 2 with chance by the outcome, then down by 1 or 2 with
+// chance by its complement, clamped to 1..5. Two or three draws.
+void ShiftRegard(Game& g, int outcome);
+
+// The common opinion of the Lord Holders: the regards of the 22 Lord Holders
+// (not the four plain holders 143..146) summed and divided by 23, less 1
+// before the Pass and 2 after it, never below 0. Leaves CurrentCharacter and
+// the working digits changed.
+int CommonOpinion(Game& g);
+
+// Every regard of the range drifts one step toward an opinion, each with
+// chance 1 in 2, and never for a steadfast character; then the next Lord
+// Holder conclave is set 500..2500 units ahead. Mode 0: the scheduled
+// conclave, under the weyr header; 1..99: the same without the header (a
+// succession). Both announce "Lord Holder Conclave" and move the holders
+// 140..165 toward the common opinion. Above 100: nothing is printed, and
+// everyone of 123..165 but the weyrcraft moves toward the regard of character
+// `mode`. Leaves CurrentCharacter at 166 with the digits of 165.
+void LordHolderConclave(Game& g, int mode);
+
+// The wing whose delegation is due: the first of 0..9 that is delegated and
+// whose due time has passed; -1 when there is none.
+int DueDelegation(const GameState& s);
+
+// Wing `wing` comes home from its delegation, which must be recorded. Mode 0
+// draws the weyr header and announces the return; 1 (a hosted visitor) does
+// not. An assignment to a weyrcraftsman lifts or lowers his morale by the
+// wing's morale; a negotiation prints "STATUS REPORT:" and its outcome at rows
+// 18 and 19 and moves the partner's regard. Either way the members grow
+// tired, and a vile or generous partner sways their morale. The delegation is
+// cleared; its due time stays. Leaves CurrentCharacter at the wing's last
+// member + 1.
+void CompleteDelegationOf(Game& g, int mode, int wing);
+
+// EventCode 7 and the like: completes the first due delegation. Nothing
+// happens (beyond the header in mode 0) when none is due.
+void CompleteDelegation(Game& g, int mode);
+
+// Who visits for EventCode 12: one of 123..128 and 135..165 whose slot is
+// filled (never the weyrcraft, never Southern Weyr's leader), each alike; -1
+// when there is no one.
+int DrawVisitor(Game& g);
+
+// EventCode 12: another weyr's leader, a Craftmaster or a holder visits; one
+// time in five he asks for the Weyrleader, and wing 0 hosts him, otherwise
+// the player names the host wing by its Wingleader. The meeting is settled at
+// once as a negotiation. Nothing happens when no one could visit; a refusal
+// whose wait brought an event ends the visit unhosted.
+void Hosting(Game& g);
+
+// EventCodes 14 and 15 (read from EventCode), spoken by CurrentCharacter
+// (135..165): 14 lauds or denounces one of the other weyrs and changes
+// nothing (CurrentCharacter is left at 0..6); 15 lauds or denounces the
+// player's weyr by the speaker's regard of 1 or 5, and everyone's regard
+// drifts toward his.
+void Opinion(Game& g);
+
+}  // namespace korvanth
