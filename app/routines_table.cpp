@@ -6,6 +6,7 @@
 #include "events/hatching.h"
 #include "events/negotiations.h"
 #include "events/weyr_command.h"
+#include "events/weyr_life.h"
 #include "personnel/assign.h"
 #include "personnel/delegate.h"
 #include "personnel/profile.h"
@@ -31,9 +32,16 @@ Routines GameRoutines() {
     r.events[kEventCalledConclave] = CalledConclave;
     r.events[kEventLordHolderConclave] = [](Game& g) { LordHolderConclave(g, 0); };
     r.events[kEventDelegationDue] = [](Game& g) { CompleteDelegation(g, 0); };
+    r.events[kEventNotableDeath] = NotableDeath;
+    r.events[kEventCraftRecall] = CraftRecall;
+    r.events[kEventPlague] = Plague;
+    r.events[kEventVisit] = WeyrwomanVisit;
     r.events[kEventMeetingRequest] = Hosting;
+    r.events[kEventFlightElsewhere] = FlightElsewhere;
     r.events[kEventOpinionOther] = Opinion;
     r.events[kEventOpinionOwn] = Opinion;
+    r.events[kEventRiderDies] = RiderDies;
+    r.events[kEventDragonDies] = DragonDies;
     return r;
 }
 
