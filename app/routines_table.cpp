@@ -4,6 +4,7 @@
 #include "events/conclave.h"
 #include "events/crafthall.h"
 #include "events/hatching.h"
+#include "events/mating_flight.h"
 #include "events/negotiations.h"
 #include "events/weyr_command.h"
 #include "events/weyr_life.h"
@@ -31,6 +32,7 @@ Routines GameRoutines() {
     r.events[kEventConclave] = ScheduledConclave;
     r.events[kEventCalledConclave] = CalledConclave;
     r.events[kEventLordHolderConclave] = [](Game& g) { LordHolderConclave(g, 0); };
+    r.events[kEventMatingFlight] = MatingFlight;
     r.events[kEventDelegationDue] = [](Game& g) { CompleteDelegation(g, 0); };
     r.events[kEventNotableDeath] = NotableDeath;
     r.events[kEventCraftRecall] = CraftRecall;
