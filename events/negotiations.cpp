@@ -256,6 +256,10 @@ void Hosting(Game& g) {
             con.locate(23, 1);
             const char* prompt = " ENTER WINGLEADER NUMBER: ";
             con.print(prompt);
+            // The clock runs while the player thinks, as at every prompt; an
+            // event that comes meanwhile sends the visitor away unhosted.
+            ClockWait(g);
+            if (s.EventCode != 0) return;
             // Beyond 16 bits is no Wingleader at all: asked again.
             host = ToInt16(NumberValue(con.readLine(prompt))).value_or(-1);
             ClearRows(g, 22, 24);

@@ -73,9 +73,10 @@ int DrawVisitor(Game& g);
 
 // EventCode 12: another weyr's leader, a Craftmaster or a holder visits; one
 // time in five he asks for the Weyrleader, and wing 0 hosts him, otherwise
-// the player names the host wing by its Wingleader. The meeting is settled at
-// once as a negotiation. Nothing happens when no one could visit; a refusal
-// whose wait brought an event ends the visit unhosted.
+// the player names the host wing by its Wingleader, with the clock running.
+// The meeting is settled at once as a negotiation. Nothing happens when no one
+// could visit; an event raised while the player is asked for the host wing, or
+// while a refusal waits, ends the visit unhosted and is left in EventCode.
 void Hosting(Game& g);
 
 // EventCodes 14 and 15 (read from EventCode), spoken by CurrentCharacter

@@ -422,9 +422,6 @@ TEST(Hosting, VisitorIsHostedAndTheMeetingSettled) {
         GameState& st = f.st();
         st.GameTime = 2000.25f;
         f.Send(4, 131, 3000);
-        f.Send(2, 150, 100);  // due as well, but not the host wing
-        std::vector<std::int32_t> regards;
-        for (int i = 0; i <= 165; ++i) regards.push_back(Who(st, i).AttributeCode);
         f.s.Run([](Game& g) {
             Hosting(g);
             g.con.readLine();
@@ -458,30 +455,59 @@ TEST(Hosting, VisitorIsHostedAndTheMeetingSettled) {
         for (int r = 22; r <= 24; ++r) EXPECT_EQ(f.s.row(0, r), "") << r;
         EXPECT_EQ(st.WingDelegate[static_cast<std::size_t>(wing)], 0);
         EXPECT_EQ(st.WingDelegateDue[static_cast<std::size_t>(wing)], 1999);
-        // The other due wing is left for its own event.
-        EXPECT_EQ(st.WingDelegate[2], 150);
-        if (visitor != 150) {
-            EXPECT_EQ(Who(st, 150).AttributeCode, regards[150]);
-        }
     }
     EXPECT_GT(asked, 0);
     EXPECT_GT(named, asked);
 }
 
-// Anything but 0, 10, ... 90 is refused at row 9 with two beeps and an
-// any-key wait, and the question comes again; nothing is delegated meanwhile.
-TEST(Hosting, HostWingRefusals) {
-    // A seed on which the visitor does not ask for the Weyrleader.
-    std::uint64_t seed = 0;
-    for (std::uint64_t k = 1; k <= 30 && seed == 0; ++k) {
+// The meeting settles the host wing, even when a wing before it has a mission
+// due that waits for its own event: that one is not reported in its place.
+TEST(Hosting, TheHostWingIsSettledNotAnotherDueWing) {
+    int tried = 0;
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        Fixture f({"type 40", "enter", "screen"}, seed);
+        GameState& st = f.st();
+        f.Send(2, 165, 100);
+        const std::int32_t partner = Who(st, 165).AttributeCode;
+        std::vector<std::int32_t> wing2;
+        for (int i = 20; i <= 29; ++i) wing2.push_back(Who(st, i).AttributeCode);
+        f.s.Run([](Game& g) {
+            Hosting(g);
+            g.con.readLine();
+            g.con.readKey();
+        });
+        // Only the seeds where the player named wing 4 and the clock's one tick left it at that.
+        if (f.s.row(0, 9).rfind("Lenna hosts ", 0) != 0) continue;
+        ++tried;
+        EXPECT_EQ(st.WingDelegate[4], 0);
+        EXPECT_EQ(st.WingDelegateDue[4], static_cast<std::int32_t>(st.GameTime) - 1);
+        EXPECT_EQ(st.WingDelegate[2], 165);
+        EXPECT_EQ(Who(st, 165).AttributeCode, partner);
+        for (int i = 20; i <= 29; ++i)
+            EXPECT_EQ(Who(st, i).AttributeCode, wing2[static_cast<std::size_t>(i - 20)]) << i;
+    }
+    EXPECT_GT(tried, 10);
+}
+
+// A seed on which the visitor does not ask for the Weyrleader, so the player
+// is asked for a host wing.
+std::uint64_t SeedAskingForAHost() {
+    for (std::uint64_t k = 1; k <= 30; ++k) {
         Fixture probe({"type 40", "enter", "screen"}, k);
         probe.s.Run([](Game& g) {
             Hosting(g);
             g.con.readLine();
             g.con.readKey();
         });
-        if (probe.s.row(0, 9).find(" hosts ") != std::string::npos) seed = k;
+        if (probe.s.row(0, 9).find(" hosts ") != std::string::npos) return k;
     }
+    return 0;
+}
+
+// Anything but 0, 10, ... 90 is refused at row 9 with two beeps and an
+// any-key wait, and the question comes again; nothing is delegated meanwhile.
+TEST(Hosting, HostWingRefusals) {
+    const std::uint64_t seed = SeedAskingForAHost();
     ASSERT_NE(seed, 0u);
     for (const char* answer : {"45", "-10", "100", "5", "1e9", "95"}) {
         SCOPED_TRACE(answer);
@@ -504,6 +530,36 @@ TEST(Hosting, HostWingRefusals) {
         EXPECT_EQ(f.s.row(3, 18), "STATUS REPORT:");
         delegates[1] = 0;
         EXPECT_EQ(std::vector<std::int32_t>(st.WingDelegate.begin(), st.WingDelegate.end()), delegates);
+    }
+}
+
+// The clock runs while the host wing is asked for, and during a refusal; an
+// event raised then ends the visit with no one hosted and is left pending.
+TEST(Hosting, AnEventEndsTheVisit) {
+    const std::uint64_t seed = SeedAskingForAHost();
+    ASSERT_NE(seed, 0u);
+    struct Case {
+        const char* where;
+        std::initializer_list<std::string> script;
+    } cases[] = {
+        {"at the prompt", {"wait 1", "type 40", "enter"}},
+        {"in a refusal", {"type 45", "enter", "wait 1", "type x", "type 40", "enter"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Fixture f(c.script, seed);
+        GameState& st = f.st();
+        st.ConclaveTime = st.GameTime + 2;
+        std::vector<std::int32_t> before = Snapshot(st);
+        bool returned = false;
+        f.s.Run([&](Game& g) {
+            Hosting(g);
+            returned = true;
+        });
+        EXPECT_TRUE(returned);
+        EXPECT_EQ(st.EventCode, kEventConclave);
+        EXPECT_EQ(Snapshot(st), before);
+        for (int w = 0; w < 10; ++w) EXPECT_EQ(st.WingDelegate[static_cast<std::size_t>(w)], 0) << w;
     }
 }
 
