@@ -35,8 +35,9 @@ void Dies(Game& g, int who, int mode) {
 
 bool IsLordHolder(int i) { return i >= kFirstHolder && (i < 143 || i > 146); }
 
-// Where a weyrwoman may go: another weyr but Southern, a crafthall or a hold.
-bool IsVisitedPlace(int i) { return i < 129 || i > kLastWeyrcraft; }
+// Where a weyrwoman may go: another weyr but Southern (129), a crafthall or a hold.
+constexpr int kSouthernWeyrleader = 129;
+bool IsVisitedPlace(int i) { return i < kSouthernWeyrleader || i > kLastWeyrcraft; }
 
 }  // namespace
 
