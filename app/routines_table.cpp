@@ -1,5 +1,6 @@
 #include "app/routines_table.h"
 
+#include "battle/threadfall.h"
 #include "core/event_codes.h"
 #include "events/conclave.h"
 #include "events/crafthall.h"
@@ -28,6 +29,7 @@ Routines GameRoutines() {
     r.events[kEventHatching] = Hatching;
     r.events[kEventConclave] = ScheduledConclave;
     r.events[kEventCalledConclave] = CalledConclave;
+    r.events[kEventThreadfall] = ThreadfallBattle;
     return r;
 }
 

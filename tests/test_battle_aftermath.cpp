@@ -9,6 +9,7 @@
 
 #include "battle/aftermath.h"
 #include "battle/threadfall.h"
+#include "core/mainloop.h"
 #include "tests/battle_fixture.h"
 
 using namespace korvanth;
@@ -220,4 +221,21 @@ TEST(BattleAftermath, WholeBattleUnattended) {
             EXPECT_GT(f.TonesOf(400), 8 + 26);
         }
     }
+}
+
+// A whole game from late in the Pass to its end, with no key but the first:
+// every Threadfall is fought out unattended and the game reaches the
+// Interval.
+TEST(BattleAftermath, WholePassUnattended) {
+    Session s(Script({"type x", "wait 20000"}), 3);
+    s.NewGame(45);
+    GameState& st = s.g.state;
+    st.HatchTime = st.ConclaveTime = st.LordHolderConclaveTime = st.FlightTime = 1e9f;
+    s.Run([&](Game& g) { MainLoop(g, GameRoutines()); });
+    int openings = 0;
+    for (const auto& t : s.host().recordedAudio().tones)
+        if (t.hz == 220) ++openings;
+    EXPECT_EQ(st.PassState, 1);
+    EXPECT_GE(openings / 8, 6);
+    EXPECT_EQ(openings % 8, 0);
 }
