@@ -1,10 +1,10 @@
 #include "battle/aftermath.h"
 
+#include "core/event_timers.h"
+
 namespace korvanth {
 
 namespace {
-
-std::int16_t Regard(int v) { return static_cast<std::int16_t>(v < 1 ? 1 : v > 5 ? 5 : v); }
 
 void Store(GameState& s) {
     s.CharacterTable[static_cast<std::size_t>(s.CurrentCharacter)].AttributeCode = PackAttributes(s);
@@ -37,10 +37,10 @@ void ThreadfallAftermath(Game& g, int attackedHold, int grounded, int casualties
     {
         const int q = G / 3;
         if (q == 0) ++s.Digit5;
-        if (G > 2) s.Digit5 = static_cast<std::int16_t>(s.Digit5 - g.rng.rnd(q + 1));
+        if (G > 2) s.Digit5 = DigitPlus(s.Digit5, -g.rng.rnd(q + 1));
         const int temper = g.rng.rnd(2 * s.Experience);
         if (K > 1 + temper) --s.Digit5;
-        s.Digit5 = Regard(s.Digit5);
+        s.Digit5 = ClampDigit(s.Digit5, 1, 5);
         Store(s);
     }
 
@@ -62,10 +62,10 @@ void ThreadfallAftermath(Game& g, int attackedHold, int grounded, int casualties
         // one does not weigh the Thread that fell, only the dead.
         if (q != 0) {
             if (G < q) ++s.Digit5;
-            if (G > q) s.Digit5 = static_cast<std::int16_t>(s.Digit5 - G / q);
+            if (G > q) s.Digit5 = DigitPlus(s.Digit5, -(G / q));
         }
         if (K > g.rng.rnd(s.Experience + 2)) --s.Digit5;
-        s.Digit5 = Regard(s.Digit5);
+        s.Digit5 = ClampDigit(s.Digit5, 1, 5);
         Store(s);
     }
 
@@ -75,13 +75,13 @@ void ThreadfallAftermath(Game& g, int attackedHold, int grounded, int casualties
         s.CurrentCharacter = static_cast<std::int16_t>(c);
         UnpackAttributes(s);
         if (G < 1 + g.rng.rnd(5))
-            s.Morale = static_cast<std::int16_t>(s.Morale + g.rng.rnd(3));
+            s.Morale = DigitPlus(s.Morale, g.rng.rnd(3));
         else
-            s.Morale = static_cast<std::int16_t>(s.Morale - g.rng.rnd(5));
+            s.Morale = DigitPlus(s.Morale, -g.rng.rnd(5));
         if (K < g.rng.rnd(5))
-            s.Morale = static_cast<std::int16_t>(s.Morale + g.rng.rnd(3));
+            s.Morale = DigitPlus(s.Morale, g.rng.rnd(3));
         else
-            s.Morale = static_cast<std::int16_t>(s.Morale - g.rng.rnd(4));
+            s.Morale = DigitPlus(s.Morale, -g.rng.rnd(4));
         ClampAttributes(s);
         Store(s);
     }
@@ -89,9 +89,8 @@ void ThreadfallAftermath(Game& g, int attackedHold, int grounded, int casualties
 }
 
 void ThreadfallTime(Game& g) {
-    GameState& s = g.state;
-    s.ThreadTime = static_cast<float>(s.GameTime + 100 + g.rng.uniform() * 1536);
-    s.GameTime += 4;
+    NextThreadTime(g);
+    g.state.GameTime += 4;
 }
 
 }  // namespace korvanth

@@ -10,9 +10,6 @@ namespace korvanth {
 
 namespace {
 
-constexpr int kGreen = 1;
-constexpr int kBronze = 4;
-
 // One in (140 - 35 x density) steps: every 140th in a sparse fall, every 35th
 // when it is sheeting.
 int FallOdds(const BattleState& b) { return 139 - 35 * b.FallDensity + 1; }
@@ -47,7 +44,7 @@ int EngagementScore(const BattleState& b, int wing, int level, int base, int sel
     const WingBattle& wb = b.WingBattleTable[static_cast<std::size_t>(wing)];
     double miner = b.WeyrcraftEffects[4];
     double score = base - b.ReadinessPenalty + (miner / 1.5 - b.Winds - selectionPenalty) +
-                   (b.ManeuverAttributes[2] + (dragonColour == kGreen ? 1 : 0)) - (wb.Firestone < 1 ? 2 : 0) +
+                   (b.ManeuverAttributes[2] + (dragonColour == kGreenDragon ? 1 : 0)) - (wb.Firestone < 1 ? 2 : 0) +
                    (2 - level - b.FallDensity);
     return static_cast<int>(RoundHalfEven(score));
 }
@@ -127,9 +124,9 @@ bool Engagement(Game& g, BattleState& b) {
     g.con.tone(400, 1);
     --atLevel;
     if (destroyed) {
-        s.Morale = static_cast<std::int16_t>(s.Morale + g.rng.rnd(3));
+        s.Morale = DigitPlus(s.Morale, g.rng.rnd(3));
     } else {
-        s.Morale = static_cast<std::int16_t>(s.Morale - g.rng.rnd(3));
+        s.Morale = DigitPlus(s.Morale, -g.rng.rnd(3));
         ++b.ThreadCount[static_cast<std::size_t>(level - 1)];
     }
 
@@ -141,10 +138,10 @@ bool Engagement(Game& g, BattleState& b) {
         int wound = g.rng.rnd(13 - ward - s.Experience + spread);
         wound -= g.rng.rnd(b.WeyrcraftEffects[2]);
         if (wound < 0) wound = 0;
-        s.Health = static_cast<std::int16_t>(s.Health - wound);
+        s.Health = DigitPlus(s.Health, -wound);
         spread = g.rng.rnd(b.FallDensity + 1);
         int dragonWound = g.rng.rnd(12 - ward - s.Experience + b.Weather + spread);
-        s.DragonHealth = static_cast<std::int16_t>(s.DragonHealth - dragonWound);
+        s.DragonHealth = DigitPlus(s.DragonHealth, -dragonWound);
 
         if (DiesOfWounds(g.rng, rider, s.Health, s.DragonHealth)) {
             if (s.Digit5 == 3) --s.WeyrlingmasterCount;
@@ -163,10 +160,10 @@ bool Engagement(Game& g, BattleState& b) {
         }
     }
 
-    s.Experience = static_cast<std::int16_t>(s.Experience + g.rng.rnd(2));
-    if (g.rng.rnd(s.DragonColour == kBronze ? 2 : 4) != 0) {
+    s.Experience = DigitPlus(s.Experience, g.rng.rnd(2));
+    if (g.rng.rnd(s.DragonColour == kBronzeDragon ? 2 : 4) != 0) {
         int strain = g.rng.rnd(b.Winds - b.ManeuverAttributes[0] + level);
-        s.Fatigue = static_cast<std::int16_t>(s.Fatigue - strain - 1);
+        s.Fatigue = DigitPlus(s.Fatigue, -strain - 1);
     }
     ClampAttributes(s);
     s.CharacterTable[slot].AttributeCode = PackAttributes(s);
@@ -206,8 +203,8 @@ void QueensWingStrike(Game& g, BattleState& b) {
 
     UnpackAttributes(s);
     UnpackDragon(s);
-    s.Health = static_cast<std::int16_t>(s.Health - g.rng.rnd(13));
-    s.DragonHealth = static_cast<std::int16_t>(s.DragonHealth - g.rng.rnd(13));
+    s.Health = DigitPlus(s.Health, -g.rng.rnd(13));
+    s.DragonHealth = DigitPlus(s.DragonHealth, -g.rng.rnd(13));
     if (s.DragonHealth < 0 || s.Health < 0) {
         g.con.print(" dies");
         ClampAttributes(s);

@@ -115,8 +115,8 @@ void SetUpBattle(Game& g, BattleState& b) {
             UnpackAttributes(s);
             UnpackDragon(s);
             if (s.Digit5 == 0 || s.DragonStatus == 0) continue;
-            if (c % 10 == 0 && s.DragonColour == 4) sum += 2 * s.Experience;
-            if (c % 10 == 1 && s.DragonColour > 2) sum += s.Experience;
+            if (c % 10 == 0 && s.DragonColour == kBronzeDragon) sum += 2 * s.Experience;
+            if (c % 10 == 1 && s.DragonColour >= kBrownDragon) sum += s.Experience;
         }
         b.WingBattleTable[static_cast<std::size_t>(w)].Leadership = static_cast<std::int16_t>(sum / 3);
     }

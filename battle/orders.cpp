@@ -133,10 +133,10 @@ void FirestoneRun(Game& g, BattleState& b, int wing) {
     if (g.rng.rnd(tens / 2 + 1) == 0) {
         FlightCall(g);
         int skill = g.rng.rnd(tens);
-        s.Health = static_cast<std::int16_t>(s.Health - g.rng.rnd(15 - skill));
+        s.Health = DigitPlus(s.Health, -g.rng.rnd(15 - skill));
         skill = g.rng.rnd(tens);
-        s.DragonHealth = static_cast<std::int16_t>(s.DragonHealth - g.rng.rnd(15 - skill));
-        s.Morale = static_cast<std::int16_t>(s.Morale - g.rng.rnd(2));
+        s.DragonHealth = DigitPlus(s.DragonHealth, -g.rng.rnd(15 - skill));
+        s.Morale = DigitPlus(s.Morale, -g.rng.rnd(2));
         if (s.DragonHealth < 0 || s.Health < 0) {
             ClearBottomRows(g);
             g.con.print(s.CharacterTable[slot].name);
@@ -155,7 +155,7 @@ void FirestoneRun(Game& g, BattleState& b, int wing) {
     }
 
     training += g.rng.rnd(26);
-    s.Morale = static_cast<std::int16_t>(s.Morale + g.rng.rnd(2));
+    s.Morale = DigitPlus(s.Morale, g.rng.rnd(2));
     if (training > 99) training = 99;
     s.Fatigue = static_cast<std::int16_t>(training / 10);
     s.Experience = static_cast<std::int16_t>(training % 10);

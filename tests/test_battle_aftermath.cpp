@@ -198,12 +198,7 @@ TEST(BattleAftermath, WholeBattleUnattended) {
         f.st().GameTime = 2600;
         if (weyred)
             for (int i = 0; i <= kLastRider; ++i) f.Set(i, Code(5, 5, 5, 5, 0), Dragon(2, 5, 1));
-        bool returned = false;
-        f.s.Run([&](Game& g) {
-            ThreadfallBattle(g);
-            returned = true;
-        });
-        ASSERT_TRUE(returned);
+        ASSERT_TRUE(f.s.Returns([](Game& g) { ThreadfallBattle(g); }));
         auto& scr = f.s.g.con.screen();
         EXPECT_EQ(scr.rowText(5), "             MOR FAT EXP HEL DGH  C  S");
         EXPECT_EQ(scr.rowText(17), "");

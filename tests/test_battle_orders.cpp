@@ -457,15 +457,12 @@ TEST(BattleOrders, FallEndsWhileAQuestionWaits) {
         Lines script = Typed(keys);
         script.push_back("wait 1e6");
         Orders f(script);
-        bool returned = false;
-        f.s.Run([&](Game& g) {
+        EXPECT_TRUE(f.s.Returns([&](Game& g) {
             OpenThreadfall(g, f.b);
             f.WeyrEveryone();
             f.b.ThreadCount = {0, 1, 1, 1, 3};
             OrderLoop(g, f.b);
-            returned = true;
-        });
-        EXPECT_TRUE(returned);
+        }));
         EXPECT_EQ(f.b.Signal, BattleSignal::FallEnded);
         EXPECT_EQ(f.b.ThreadCount[kThreadGrounded], 6);
     }
