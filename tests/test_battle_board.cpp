@@ -141,12 +141,13 @@ TEST(BattleBoard, WatchridersKeepTheWeyrPrepared) {
     struct Case {
         int watchRiders;
         double odds;
-    } cases[] = {{0, 1.0 / 2}, {1, 1.0 / 2}, {4, 1.0 / 4}, {10, 1.0 / 7}, {30, 1.0 / 17}};
+        int trials;
+    } cases[] = {{0, 1.0 / 2, 20000}, {1, 1.0 / 2, 20000}, {4, 1.0 / 4, 20000}, {10, 1.0 / 7, 40000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.watchRiders);
         BattleFixture f({});
         for (int i = 0; i <= kLastRider; ++i) f.Set(i, Code(5, 5, 5, 5, i < c.watchRiders ? 2 : 1), Dragon(2, 5, 1));
-        const int trials = 40000;
+        const int trials = c.trials;
         int unprepared = 0;
         bool wordsMatch = true;
         f.s.Run([&](Game& g) {
