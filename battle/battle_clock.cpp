@@ -12,7 +12,7 @@ namespace {
 
 // One in (140 - 35 x density) steps: every 140th in a sparse fall, every 35th
 // when it is sheeting.
-int FallOdds(const BattleState& b) { return 139 - 35 * b.FallDensity + 1; }
+int FallOdds(const BattleState& b) { return 140 - 35 * b.FallDensity; }
 
 bool Present(const GameState& s) { return s.Digit5 != 0 && s.DragonStatus != 0; }
 
@@ -78,7 +78,8 @@ bool Engagement(Game& g, BattleState& b) {
         return true;
     }
 
-    // Wings at the level are sought; every miss costs the engagement a point.
+    // A wing is sought at the level. Drawing one that is out or flies elsewhere
+    // costs the engagement a point, and so does each rider drawn who is out.
     int penalty = 0;
     int w = -1;
     if (b.WingsAtLevel[static_cast<std::size_t>(level)] != 0) {

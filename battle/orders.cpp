@@ -6,7 +6,6 @@
 #include "battle/board.h"
 #include "core/console/format.h"
 #include "core/shared_scenes.h"
-#include "core/wing_averages.h"
 
 namespace korvanth {
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "battle/aftermath.h"
-#include "battle/battle_clock.h"
 #include "battle/board.h"
 #include "battle/orders.h"
 #include "core/console/format.h"
