@@ -108,6 +108,7 @@ TEST(BattleBoard, ThreadToFallGrowsWithThePass) {
         float gameTime;
         int least, most;
     } cases[] = {
+        {-3000, 26, 26},                                     // only a crafted save brings Thread before the Pass
         {0, 26, 26},      {254, 26, 26}, {2549.4f, 26, 70},  // rounds to 2549: m = 45
         {2550, 26, 75},                                      // m = 50
         {99000, 26, 156},
