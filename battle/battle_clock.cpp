@@ -116,7 +116,9 @@ bool Engagement(Game& g, BattleState& b) {
     g.con.print(s.CharacterTable[slot].name);
     g.con.print(" of Wing");
     g.con.printNumber(static_cast<std::int64_t>(w));
-    g.con.print("(" + std::to_string(rider) + ")");
+    g.con.print("(");
+    g.con.print(std::to_string(rider));
+    g.con.print(")");
 
     const int score = EngagementScore(b, w, level, base, penalty, s.DragonColour);
     if (wing.Firestone > 0) --wing.Firestone;
