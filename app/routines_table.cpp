@@ -1,5 +1,6 @@
 #include "app/routines_table.h"
 
+#include "battle/threadfall.h"
 #include "core/event_codes.h"
 #include "events/conclave.h"
 #include "events/crafthall.h"
@@ -44,6 +45,7 @@ Routines GameRoutines() {
     r.events[kEventOpinionOwn] = Opinion;
     r.events[kEventRiderDies] = RiderDies;
     r.events[kEventDragonDies] = DragonDies;
+    r.events[kEventThreadfall] = ThreadfallBattle;
     return r;
 }
 
