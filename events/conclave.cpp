@@ -63,8 +63,10 @@ void HostTitle(Game& g, int weyr) {
     g.con.printLine(h.title);
 }
 
-// The agenda asked of the player: 1..3, anything else asked again. 0 when
-// the clock raised an event meanwhile.
+// The agenda asked of the player: 1..3, anything else asked again. The clock
+// stands still while he answers: ConclaveTime moves only once the conclave has
+// been held, so a clock running here would raise this same conclave again at
+// its first tick and it could never be held.
 int AskAgenda(Game& g) {
     Console& con = g.con;
     int topic = 0;
@@ -72,8 +74,6 @@ int AskAgenda(Game& g) {
         ClearMessageArea(g);
         con.locate(22, 1);
         con.print("AGENDA: ");
-        ClockWait(g);
-        if (g.state.EventCode != 0) return 0;
         topic = ToInt16(NumberValue(con.readLine("AGENDA: "))).value_or(0);
     } while (topic < 1 || topic > 3);
     return topic;

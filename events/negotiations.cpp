@@ -255,17 +255,18 @@ void Hosting(Game& g) {
             con.printLine("Who's Wing do you assign to host?");
             con.locate(23, 1);
             const char* prompt = " ENTER WINGLEADER NUMBER: ";
+            // The visitor stands waiting: the clock does not run while the
+            // player chooses his host.
             con.print(prompt);
-            // The clock runs while the player thinks, as at every prompt; an
-            // event that comes meanwhile sends the visitor away unhosted.
-            ClockWait(g);
-            if (s.EventCode != 0) return;
             // Beyond 16 bits is no Wingleader at all: asked again.
             host = ToInt16(NumberValue(con.readLine(prompt))).value_or(-1);
             ClearRows(g, 22, 24);
             if (host >= 0 && host <= kLastRider && host % 10 == 0) break;
             con.locate(9, 1);
-            if (!RefuseAndWait(g, {"DELEGATE WING BY WINGLEADER      "})) return;
+            con.printLine("DELEGATE WING BY WINGLEADER      \a\a");
+            con.locate(23, 1);
+            con.print("PRESS ANY KEY TO CONTINUE: ");
+            con.readKey();
         }
         con.locate(9, 1);
         con.spaces(33);

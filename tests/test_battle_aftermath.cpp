@@ -218,11 +218,14 @@ TEST(BattleAftermath, WholeBattleUnattended) {
     }
 }
 
-// A whole game from late in the Pass to its end, with no key but the first:
-// every Threadfall is fought out unattended and the game reaches the
-// Interval.
+// A whole game from late in the Pass to its end, with a "0" now and then for
+// whoever waits for an answer (a visitor's host, the continue prompts, the
+// menu) and never an order of the battle's: every Threadfall is fought out
+// unattended and the game reaches the Interval.
 TEST(BattleAftermath, WholePassUnattended) {
-    Session s(Script({"type x", "wait 20000"}), 3);
+    std::string script = "type x\n";
+    for (int i = 0; i < 200; ++i) script += "wait 100\ntype 0\nenter\n";
+    Session s(script, 3);
     s.NewGame(45);
     GameState& st = s.g.state;
     st.HatchTime = st.ConclaveTime = st.LordHolderConclaveTime = st.FlightTime = 1e9f;

@@ -464,19 +464,21 @@ TEST(Conclave, CalledByAnotherWeyr) {
 
 // An event raised while the agenda is asked ends the conclave at once: no
 // gains, the host and the time stay, the event waits for the main loop.
-TEST(Conclave, AnEventAtTheAgendaEndsIt) {
-    // Called by the player, and held at his weyr on schedule when the draw
-    // gives him the agenda (a few seeds find one).
+// The clock stands still while the player sets the agenda: a scheduled
+// conclave whose time has passed (as it has whenever it comes due) is held
+// once, not raised again by the first tick of its own prompt, and nothing else
+// comes due while he thinks.
+TEST(Conclave, TheClockStandsStillAtTheAgenda) {
     int asked = 0;
     for (std::uint64_t seed = 1; seed <= 12; ++seed) {
         for (bool scheduled : {false, true}) {
             SCOPED_TRACE(std::to_string(seed) + (scheduled ? " scheduled" : " called"));
-            Fixture f({"wait 2.01", "type 1", "enter"}, seed);
+            Fixture f({"wait 2.01", "screen", "wait 5", "type 1", "enter"}, seed);
             GameState& st = f.s.g.state;
             st.ConclaveHost = 8;
+            st.ConclaveTime = st.GameTime - 1;
             st.LordHolderConclaveTime = st.GameTime + 0.1f;
-            std::vector<std::int32_t> before = Snapshot(st);
-            const float time = st.ConclaveTime;
+            const double time = st.GameTime;
             f.s.Run([&](Game& g) {
                 if (scheduled) {
                     g.state.EventCode = kEventConclave;
@@ -485,19 +487,12 @@ TEST(Conclave, AnEventAtTheAgendaEndsIt) {
                     CallConclave(g);
                 }
             });
-            if (scheduled && st.EventCode == 0) continue;  // the host set it
+            if (f.s.screens().empty() || f.s.row(0, 22) != "AGENDA:") continue;  // the host set it
             ++asked;
-            EXPECT_EQ(st.EventCode, kEventLordHolderConclave);
-            EXPECT_EQ(f.Row(22), "AGENDA:");
-            EXPECT_EQ(f.Row(23), "");  // no continue prompt after it
-            EXPECT_EQ(st.ConclaveHost, 8);
-            EXPECT_EQ(st.ConclaveTime, time);
-            std::vector<std::int32_t> after = Snapshot(st);
-            // The riders are as they were; the summons' price stays paid.
-            EXPECT_TRUE(std::equal(after.begin(), after.begin() + kLastRider + 1, before.begin()));
-            if (scheduled) {
-                EXPECT_EQ(after, before);
-            }
+            EXPECT_EQ(st.EventCode, 0);
+            EXPECT_EQ(st.GameTime, time);
+            EXPECT_GT(st.ConclaveTime, st.GameTime + 499);
+            EXPECT_EQ(st.ConclaveHost, scheduled ? 1 : 8);
         }
     }
     EXPECT_GT(asked, 14);

@@ -535,31 +535,33 @@ TEST(Hosting, HostWingRefusals) {
 
 // The clock runs while the host wing is asked for, and during a refusal; an
 // event raised then ends the visit with no one hosted and is left pending.
-TEST(Hosting, AnEventEndsTheVisit) {
+// The visitor stands waiting while the player chooses his host and reads a
+// refusal: the clock does not run, so nothing else comes due meanwhile.
+TEST(Hosting, TheClockStandsStillWhileTheHostIsChosen) {
     const std::uint64_t seed = SeedAskingForAHost();
     ASSERT_NE(seed, 0u);
     struct Case {
         const char* where;
         std::initializer_list<std::string> script;
     } cases[] = {
-        {"at the prompt", {"wait 1", "type 40", "enter"}},
-        {"in a refusal", {"type 45", "enter", "wait 1", "type x", "type 40", "enter"}},
+        {"at the prompt", {"wait 3", "type 40", "enter"}},
+        {"in a refusal", {"type 45", "enter", "wait 3", "type x", "type 40", "enter"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         Fixture f(c.script, seed);
         GameState& st = f.st();
-        st.ConclaveTime = st.GameTime + 2;
-        std::vector<std::int32_t> before = Snapshot(st);
+        st.ConclaveTime = st.GameTime + 0.1f;
+        const double time = st.GameTime;
         bool returned = false;
         f.s.Run([&](Game& g) {
             Hosting(g);
             returned = true;
         });
         EXPECT_TRUE(returned);
-        EXPECT_EQ(st.EventCode, kEventConclave);
-        EXPECT_EQ(Snapshot(st), before);
-        for (int w = 0; w < 10; ++w) EXPECT_EQ(st.WingDelegate[static_cast<std::size_t>(w)], 0) << w;
+        EXPECT_EQ(st.EventCode, 0);
+        EXPECT_EQ(st.GameTime, time);
+        EXPECT_EQ(st.WingDelegate[4], 0);  // hosted and settled at once
     }
 }
 
