@@ -24,6 +24,7 @@ struct TermColour {
     int bg = 0;
     bool bold = false;     // Eight: a bright foreground
     bool reverse = false;  // Mono: a background other than black
+    bool operator==(const TermColour&) const = default;
 };
 
 // The pair and attributes that show DOS foreground `dosFg` (0..15) over DOS

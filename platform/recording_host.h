@@ -24,6 +24,7 @@ public:
     ~RecordingHost() override;
 
     void present(const Screen& screen) override { inner_.present(screen); }
+    void placeCaret(const Caret& caret) override { inner_.placeCaret(caret); }
     void pollInput(std::vector<Key>& keys, bool idle) override;
     double now() override { return clock_; }
     void sleepUntil(double t) override;

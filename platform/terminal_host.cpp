@@ -26,7 +26,9 @@
 #include "platform/colours.h"
 #include "platform/key_decoder.h"
 #include "platform/sdl_audio.h"
+#include "platform/term_writer.h"
 #include "platform/terminal_signals.h"
+#include "platform/terminfo_strings.h"
 #include "platform/text_layout.h"
 
 // Last, and without its function-like macros: curses would otherwise rewrite
@@ -38,8 +40,6 @@
 namespace korvanth {
 
 namespace {
-
-bool CanPlaceCursor();
 
 // The first code point of a UTF-8 string; the glyph tables below come from
 // the screen model's own CP437 table, so both agree on what exists.
@@ -72,13 +72,12 @@ struct TerminalHost::Impl {
     void sizeChanged();
     void updateTooSmall();
     void draw();
-    void drawNotice();
-    void putCell(int y, int x, const Cell& cell);
-    int pairFor(const TermColour& colour);
-    attr_t attrsFor(const TermColour& colour) const {
-        return (colour.bold ? A_BOLD : A_NORMAL) | (colour.reverse ? A_REVERSE : A_NORMAL);
+    void composeModel();
+    void composeNotice();
+    void flush();
+    TermCell cellFor(const Cell& cell) const {
+        return TermCell{glyph[cell.ch].first, glyph[cell.ch].second, colour[cell.fg & 15][cell.bg & 7]};
     }
-    void setCursor(bool visible);
 
     // Time
     double rawNow() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
@@ -99,21 +98,23 @@ struct TerminalHost::Impl {
     SCREEN* term = nullptr;
     bool utf8 = false;
     ColourDepth depth = ColourDepth::Mono;
-    std::bitset<128> pairReady;
-    std::array<wchar_t, 256> wideGlyph{};
-    std::array<chtype, 256> narrowGlyph{};
+    // Each CP437 character as the terminal shows it (a code point, or a
+    // letter of the line-drawing set), and each DOS colouring.
+    std::array<std::pair<char32_t, bool>, 256> glyph{};
+    TermColour colour[16][8];
 
-    // The model as last presented, and the cells drawn from it. Handing
-    // curses only the cells that differ keeps a ticking clock's redraw to a
-    // handful of calls.
+    // The model as last presented, the caret the console placed, and the
+    // frame of the whole terminal made from them. The writer sends only the
+    // cells that differ from what the terminal shows, so a ticking date costs
+    // a few bytes.
     Screen model;
     int width = 0;  // 0 until the first present
-    std::array<Cell, kRows * kMaxColumns> drawn{};
-    enum class Shown { Nothing, Model, Notice } shown = Shown::Nothing;
-    bool needFull = true;
+    Caret caret;
+    std::unique_ptr<TermWriter> writer;
+    std::vector<TermCell> frame;
+    std::string out;
     int knownLines = 0;
     int knownCols = 0;
-    int cursorShown = -1;  // as last given to curs_set, -1 unknown
 
     // While the terminal is too small the game cannot be seen, so its clock
     // stops: now() stays at the moment the window shrank, and the time spent
@@ -182,40 +183,40 @@ void TerminalHost::Impl::openCurses() {
     nodelay(stdscr, TRUE);
     intrflush(stdscr, FALSE);
 
-    if (has_colors()) {
-        start_color();
-        // Grey on black is drawn with pair 0 (see ResolveColour), so pair 0
-        // must be just that, not the terminal's own default colours.
-        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    }
+    if (has_colors()) start_color();
     depth = ChooseDepth(has_colors(), COLORS, COLOR_PAIRS);
-    pairReady[0] = true;
+    for (int fg = 0; fg < 16; ++fg)
+        for (int bg = 0; bg < 8; ++bg) colour[fg][bg] = ResolveColour(fg, bg, depth);
 
-    const chtype block = ACS_BLOCK;
-    const chtype diamond = ACS_DIAMOND;
+    // Without UTF-8 only the line-drawing set is left, and plain ASCII where
+    // the terminal lacks even that.
+    const char block = utf8 ? 0 : AcsCharacter('0');
+    const char diamond = utf8 ? 0 : AcsCharacter('`');
     for (int i = 0; i < 256; ++i) {
         const char32_t cp = FirstCodePoint(Cp437ToUtf8(static_cast<std::uint8_t>(i)));
-        wideGlyph[i] = static_cast<wchar_t>(cp);
-        // Without UTF-8 only the line-drawing set is left; curses falls back
-        // to plain ASCII for entries the terminal lacks, but '+' for the
-        // diamond reads as a wall, so pick our own.
-        if (cp < 0x80)
-            narrowGlyph[i] = cp;
+        if (utf8 || cp < 0x80)
+            glyph[i] = {cp, false};
         else if (cp == U'\u2588')
-            narrowGlyph[i] = (block & A_ALTCHARSET) ? block : '#';
+            glyph[i] = block ? std::pair<char32_t, bool>{static_cast<unsigned char>(block), true}
+                             : std::pair<char32_t, bool>{U'#', false};
         else if (cp == U'\u2666')
-            narrowGlyph[i] = (diamond & A_ALTCHARSET) ? diamond : '*';
+            glyph[i] = diamond ? std::pair<char32_t, bool>{static_cast<unsigned char>(diamond), true}
+                               : std::pair<char32_t, bool>{U'*', false};
         else
-            narrowGlyph[i] = ' ';
+            glyph[i] = {U' ', false};
     }
+    writer = std::make_unique<TermWriter>(LoadTermStrings(utf8, depth));
 
+    // One refresh by curses itself takes the screen: the alternate screen,
+    // the keypad's mode, the line-drawing set, a hidden cursor (which curses
+    // then shows again when it gives the terminal back). Everything drawn
+    // after it goes through the writer.
     knownLines = LINES;
     knownCols = COLS;
-    const TermColour black = ResolveColour(7, 0, depth);
-    wbkgdset(stdscr, ' ' | attrsFor(black) | static_cast<chtype>(COLOR_PAIR(pairFor(black))));
+    curs_set(0);
     werase(stdscr);
-    setCursor(false);
     wrefresh(stdscr);
+    writer->resize(LINES, COLS);
 }
 
 void TerminalHost::Impl::open() {
@@ -241,6 +242,11 @@ void TerminalHost::Impl::shutdown() {
     if (down) return;
     down = true;
     if (term) {
+        if (writer) {
+            out.clear();
+            writer->release(out);
+            flush();
+        }
         endwin();
         delscreen(term);
         term = nullptr;
@@ -256,35 +262,23 @@ void TerminalHost::Impl::shutdown() {
 
 // --- drawing -------------------------------------------------------------
 
-int TerminalHost::Impl::pairFor(const TermColour& colour) {
-    if (depth == ColourDepth::Mono) return 0;
-    if (!pairReady[colour.pair]) {
-        init_pair(static_cast<short>(colour.pair), static_cast<short>(colour.fg), static_cast<short>(colour.bg));
-        pairReady[colour.pair] = true;
+void TerminalHost::Impl::flush() {
+    std::fflush(stdout);
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, out.data() + done, out.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd p{STDOUT_FILENO, POLLOUT, 0};
+            poll(&p, 1, 100);
+        } else {
+            break;  // the terminal is gone; the hang-up ends the session
+        }
     }
-    return colour.pair;
-}
-
-void TerminalHost::Impl::setCursor(bool visible) {
-    const int want = visible ? 1 : 0;
-    if (cursorShown == want) return;
-    curs_set(want);
-    cursorShown = want;
-}
-
-void TerminalHost::Impl::putCell(int y, int x, const Cell& cell) {
-    const TermColour colour = ResolveColour(cell.fg, cell.bg, depth);
-    const attr_t attrs = attrsFor(colour);
-    const int pair = pairFor(colour);
-    const std::uint8_t ch = cell.ch;
-    if (utf8) {
-        const wchar_t text[2] = {wideGlyph[ch], L'\0'};
-        cchar_t cc;
-        setcchar(&cc, text, attrs, static_cast<short>(pair), nullptr);
-        mvwadd_wch(stdscr, y, x, &cc);
-    } else {
-        mvwaddch(stdscr, y, x, narrowGlyph[ch] | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
-    }
+    out.clear();
 }
 
 void TerminalHost::Impl::updateTooSmall() {
@@ -297,89 +291,61 @@ void TerminalHost::Impl::updateTooSmall() {
 void TerminalHost::Impl::sizeChanged() {
     knownLines = LINES;
     knownCols = COLS;
-    needFull = true;
     // What the terminal shows after a resize is anybody's guess.
-    clearok(curscr, TRUE);
+    writer->resize(LINES, COLS);
     updateTooSmall();
     draw();
 }
 
 void TerminalHost::Impl::checkResize() {
-    if (!signals.takeResize()) return;
+    if (!signals.takeRedraw()) return;
     winsize ws{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resizeterm(ws.ws_row, ws.ws_col);
     sizeChanged();
 }
 
-void TerminalHost::Impl::drawNotice() {
-    const TermColour black = ResolveColour(7, 0, depth);
-    wbkgdset(stdscr, ' ' | attrsFor(black) | static_cast<chtype>(COLOR_PAIR(pairFor(black))));
-    werase(stdscr);
-    const std::string dash = utf8 ? "\u2014" : "-";
-    const std::string need = std::to_string(width) + "x" + std::to_string(kRows);
-    // The fullest wording that fits, down to the bare size for a window
-    // hardly there at all.
-    const std::string wordings[] = {
-        "KORVANTH needs a terminal of at least " + need + " " + dash + " please enlarge it (it is " +
-            std::to_string(COLS) + "x" + std::to_string(LINES) + " now)",
-        "KORVANTH needs a terminal of at least " + need + " " + dash + " please enlarge it",
-        "KORVANTH needs " + need,
-        "Enlarge to " + need,
-        need,
-    };
-    std::vector<std::string> lines;
-    for (const std::string& text : wordings) {
-        lines = WrapText(text, COLS);
-        if (static_cast<int>(lines.size()) <= LINES) break;
-    }
-    if (static_cast<int>(lines.size()) > LINES) lines.resize(std::max(LINES, 0));
-    const TermColour bright = ResolveColour(15, 0, depth);
-    const attr_t attrs = attrsFor(bright) | static_cast<attr_t>(COLOR_PAIR(pairFor(bright)));
+void TerminalHost::Impl::composeNotice() {
+    const TermCell blank{U' ', false, colour[7][0]};
+    std::fill(frame.begin(), frame.end(), blank);
+    const std::vector<std::string> lines = TooSmallNotice(width, kRows, COLS, LINES);
     const int top = (LINES - static_cast<int>(lines.size())) / 2;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const int w = TextWidth(lines[i]);
-        wattrset(stdscr, static_cast<int>(attrs));
-        mvwaddstr(stdscr, top + static_cast<int>(i), std::max(0, (COLS - w) / 2), lines[i].c_str());
+        const int row = top + static_cast<int>(i);
+        int col = std::max(0, (COLS - TextWidth(lines[i])) / 2);
+        for (char ch : lines[i]) {
+            if (col >= COLS) break;
+            frame[static_cast<std::size_t>(row * COLS + col++)] =
+                TermCell{static_cast<unsigned char>(ch), false, colour[15][0]};
+        }
     }
-    wattrset(stdscr, A_NORMAL);
-    setCursor(false);
-    wrefresh(stdscr);
+}
+
+void TerminalHost::Impl::composeModel() {
+    const TermCell blank{U' ', false, colour[7][0]};
+    std::fill(frame.begin(), frame.end(), blank);
+    const int top = (LINES - kRows) / 2;
+    const int left = (COLS - width) / 2;
+    for (int r = 1; r <= kRows; ++r) {
+        TermCell* row = &frame[static_cast<std::size_t>((top + r - 1) * COLS + left)];
+        for (int c = 1; c <= width; ++c) row[c - 1] = cellFor(model.at(r, c));
+    }
 }
 
 void TerminalHost::Impl::draw() {
     if (width == 0 || down) return;
+    frame.resize(static_cast<std::size_t>(LINES) * static_cast<std::size_t>(COLS));
+    int caretRow = -1, caretCol = -1;
     if (tooSmall) {
-        if (shown != Shown::Notice || needFull) drawNotice();
-        shown = Shown::Notice;
-        needFull = false;
-        return;
-    }
-    const bool full = needFull || shown != Shown::Model;
-    const int top = (LINES - kRows) / 2;
-    const int left = (COLS - width) / 2;
-    if (full) {
-        const TermColour black = ResolveColour(7, 0, depth);
-        wbkgdset(stdscr, ' ' | attrsFor(black) | static_cast<chtype>(COLOR_PAIR(pairFor(black))));
-        werase(stdscr);
-    }
-    for (int r = 1; r <= kRows; ++r) {
-        for (int c = 1; c <= width; ++c) {
-            const Cell& cell = model.at(r, c);
-            Cell& was = drawn[(r - 1) * kMaxColumns + (c - 1)];
-            if (full || cell != was) {
-                putCell(top + r - 1, left + c - 1, cell);
-                was = cell;
-            }
+        composeNotice();
+    } else {
+        composeModel();
+        if (caret.visible) {
+            caretRow = (LINES - kRows) / 2 + std::clamp(caret.row, 1, kRows) - 1;
+            caretCol = (COLS - width) / 2 + std::clamp(caret.col, 1, width) - 1;
         }
     }
-    shown = Shown::Model;
-    needFull = false;
-    // Hide before drawing, show after, so the cursor never flickers across
-    // the cells being written.
-    if (!model.cursorVisible()) setCursor(false);
-    wmove(stdscr, top + model.cursorRow() - 1, left + model.cursorCol() - 1);
-    wrefresh(stdscr);
-    if (model.cursorVisible()) setCursor(true);
+    writer->update(frame, caretRow, caretCol, caretRow >= 0, out);
+    flush();
 }
 
 // --- input ---------------------------------------------------------------
@@ -420,11 +386,12 @@ void TerminalHost::present(const Screen& screen) {
     d.model = screen;
     if (d.width != screen.width()) {
         d.width = screen.width();
-        d.needFull = true;
         d.updateTooSmall();
     }
     d.draw();
 }
+
+void TerminalHost::placeCaret(const Caret& caret) { impl_->caret = caret; }
 
 // Keys are handed over as they are typed; `idle` matters to a scripted host only.
 void TerminalHost::pollInput(std::vector<Key>& keys, bool /*idle*/) {
@@ -446,7 +413,7 @@ void TerminalHost::sleepUntil(double t) {
         // Back to the caller after a resize, so the game can look at the new
         // size at once; while the terminal stays too small there is nothing
         // to look at, so the wait goes on.
-        if (!d.down && d.signals.resizePending()) {
+        if (!d.down && d.signals.redrawPending()) {
             d.checkResize();
             if (!d.tooSmall) return;
         }
@@ -533,19 +500,4 @@ void TerminalHost::finish(const Screen& screen) {
     std::fflush(stdout);
 }
 
-}  // namespace korvanth
-
-// Down here because <term.h> defines a macro for every terminfo capability
-// (bell, lines, columns, tab, ...), which would rewrite any code after it.
-#include <term.h>
-
-namespace korvanth {
-namespace {
-
-bool CanPlaceCursor() {
-    const char* cup = tigetstr("cup");
-    return cup != nullptr && cup != reinterpret_cast<const char*>(-1);
-}
-
-}  // namespace
 }  // namespace korvanth

@@ -14,7 +14,7 @@ struct TerminalOptions {
 };
 
 // Only one may exist at a time: it owns the terminal, stderr and the process's
-// handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGWINCH.
+// handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH and SIGCONT.
 class TerminalHost final : public Host {
 public:
     // Throws std::runtime_error (with stderr already restored) when standard
@@ -30,6 +30,7 @@ public:
     void shutdown();
 
     void present(const Screen& screen) override;
+    void placeCaret(const Caret& caret) override;
     void pollInput(std::vector<Key>& keys, bool idle) override;
     double now() override;
     void sleepUntil(double t) override;

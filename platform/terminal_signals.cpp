@@ -14,18 +14,18 @@ namespace korvanth {
 namespace {
 
 volatile std::sig_atomic_t gQuitSignal = 0;
-volatile std::sig_atomic_t gResized = 0;
+volatile std::sig_atomic_t gRedraw = 0;
 volatile std::sig_atomic_t gWakeFd = -1;
 
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH};
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH, SIGCONT};
 constexpr int kSignalCount = static_cast<int>(std::size(kHandledSignals));
 struct sigaction gOldActions[kSignalCount] = {};
 bool gInstalled = false;
 
 void OnSignal(int signo) {
     const int savedErrno = errno;
-    if (signo == SIGWINCH)
-        gResized = 1;
+    if (signo == SIGWINCH || signo == SIGCONT)
+        gRedraw = 1;
     else if (gQuitSignal == 0)
         gQuitSignal = signo;
     const int fd = gWakeFd;
@@ -45,7 +45,7 @@ void SignalWatch::install() {
     if (gInstalled) throw std::logic_error("the terminal's signals are already watched");
     if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create a pipe");
     gQuitSignal = 0;
-    gResized = 0;
+    gRedraw = 0;
     gWakeFd = pipe_[1];
     struct sigaction sa {};
     sa.sa_handler = &OnSignal;
@@ -79,11 +79,11 @@ void SignalWatch::drain() const {
 
 int SignalWatch::quitSignal() const { return static_cast<int>(gQuitSignal); }
 
-bool SignalWatch::resizePending() const { return installed_ && gResized != 0; }
+bool SignalWatch::redrawPending() const { return installed_ && gRedraw != 0; }
 
-bool SignalWatch::takeResize() {
-    if (!resizePending()) return false;
-    gResized = 0;
+bool SignalWatch::takeRedraw() {
+    if (!redrawPending()) return false;
+    gRedraw = 0;
     return true;
 }
 

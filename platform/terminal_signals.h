@@ -5,12 +5,11 @@
 
 namespace korvanth {
 
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT end the session; SIGWINCH tells of a
-// new size. The handlers only set flags and write a byte to a pipe, and
-// everything else happens on the game's thread. The pipe closes the gap
-// between testing a flag and blocking in poll(): a signal that lands in
-// between leaves a byte behind, so poll() returns at once.
-// Only one may be installed at a time: the handlers are the process's.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT end the session; SIGWINCH (a new size)
+// and SIGCONT (back from a suspension) ask for the screen to be drawn anew. The handlers only set flags and write a
+// byte to a pipe, and everything else happens on the game's thread. The pipe closes the gap between testing a flag and
+// blocking in poll(): a signal that lands in between leaves a byte behind, so poll() returns at once. Only one may be
+// installed at a time: the handlers are the process's.
 class SignalWatch {
 public:
     SignalWatch() = default;
@@ -31,9 +30,9 @@ public:
     void drain() const;
     // The first signal that asked the session to end, or 0.
     int quitSignal() const;
-    bool resizePending() const;
-    // Whether a resize came since the last call.
-    bool takeResize();
+    bool redrawPending() const;
+    // Whether a resize or a return came since the last call.
+    bool takeRedraw();
 
 private:
     int pipe_[2] = {-1, -1};

@@ -51,4 +51,50 @@ std::vector<std::string> WrapText(std::string_view text, int columns) {
     return lines;
 }
 
+std::vector<std::string> WrapPhrases(const std::vector<std::string>& phrases, int columns) {
+    std::vector<std::string> lines;
+    if (columns <= 0) return lines;
+    std::string line;
+    for (const std::string& phrase : phrases) {
+        const int w = TextWidth(phrase);
+        if (!line.empty() && TextWidth(line) + 1 + w <= columns) {
+            line += ' ';
+            line += phrase;
+            continue;
+        }
+        if (!line.empty()) lines.push_back(line);
+        line.clear();
+        if (w <= columns) {
+            line = phrase;
+            continue;
+        }
+        std::vector<std::string> parts = WrapText(phrase, columns);
+        if (parts.empty()) continue;
+        line = parts.back();
+        parts.pop_back();
+        lines.insert(lines.end(), parts.begin(), parts.end());
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> TooSmallNotice(int needCols, int needRows, int cols, int rows) {
+    const std::string need = std::to_string(needCols) + "x" + std::to_string(needRows);
+    const std::string now = std::to_string(cols) + "x" + std::to_string(rows);
+    const std::vector<std::vector<std::string>> wordings = {
+        {"KORVANTH needs a terminal", "of at least " + need + ".", "Please enlarge it", "(it is " + now + " now)."},
+        {"KORVANTH needs a terminal", "of at least " + need + "."},
+        {"KORVANTH needs " + need},
+        {"Enlarge to " + need},
+        {need},
+    };
+    std::vector<std::string> lines;
+    for (const auto& phrases : wordings) {
+        lines = WrapPhrases(phrases, cols);
+        if (static_cast<int>(lines.size()) <= rows) break;
+    }
+    if (static_cast<int>(lines.size()) > rows) lines.resize(static_cast<std::size_t>(std::max(rows, 0)));
+    return lines;
+}
+
 }  // namespace korvanth

@@ -15,4 +15,13 @@ int TextWidth(std::string_view s);
 // longer than a line is cut.
 std::vector<std::string> WrapText(std::string_view text, int columns);
 
+// Packs phrases into lines of at most `columns`, breaking only between two
+// phrases; a phrase longer than a line is wrapped at its own blanks.
+std::vector<std::string> WrapPhrases(const std::vector<std::string>& phrases, int columns);
+
+// The notice shown while the terminal (`cols` x `rows`) is smaller than the
+// game needs (`needCols` x `needRows`): the fullest wording that fits, in
+// plain ASCII, which every terminal can show.
+std::vector<std::string> TooSmallNotice(int needCols, int needRows, int cols, int rows);
+
 }  // namespace korvanth

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/key_decoder.h"
+#include "platform/term_writer.h"
 #include "platform/terminal_signals.h"
 #include "platform/text_layout.h"
 
@@ -107,8 +108,10 @@ TEST(SignalWatch, SignalsSetFlagsAndWakeThePipe) {
         raise(SIGWINCH);
         EXPECT_TRUE(Readable(w.wakeFd()));
         EXPECT_EQ(w.quitSignal(), 0);
-        EXPECT_TRUE(w.takeResize());
-        EXPECT_FALSE(w.takeResize());
+        EXPECT_TRUE(w.takeRedraw());
+        EXPECT_FALSE(w.takeRedraw());
+        raise(SIGCONT);  // back from a suspension: drawn anew too
+        EXPECT_TRUE(w.takeRedraw());
         w.drain();
         EXPECT_FALSE(Readable(w.wakeFd()));
         raise(SIGTERM);  // handled: the test goes on
@@ -142,4 +145,166 @@ TEST(StderrHider, KeepsStandardErrorOnDevNullUntilRestored) {
         EXPECT_EQ(device(STDERR_FILENO), std::pair(null.st_dev, null.st_ino));
     }
     EXPECT_EQ(device(STDERR_FILENO), original);
+}
+
+TEST(TextLayout, TheTooSmallNoticeBreaksBetweenPhrasesInPlainAscii) {
+    struct Case {
+        int cols, rows;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {39, 24, {"KORVANTH needs a terminal", "of at least 40x25. Please enlarge it", "(it is 39x24 now)."}},
+        {79, 25, {"KORVANTH needs a terminal of at least 40x25. Please enlarge it", "(it is 79x25 now)."}},
+        {20, 24, {"KORVANTH needs a", "terminal", "of at least 40x25.", "Please enlarge it", "(it is 20x24 now)."}},
+        {39, 2, {"KORVANTH needs a terminal", "of at least 40x25."}},
+        {39, 1, {"KORVANTH needs 40x25"}},
+        {12, 1, {"40x25"}},
+        {3, 1, {"40x"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = TooSmallNotice(40, 25, c.cols, c.rows);
+        EXPECT_EQ(lines, c.lines) << c.cols << "x" << c.rows;
+        for (const std::string& line : lines) {
+            EXPECT_LE(TextWidth(line), c.cols);
+            for (char ch : line) EXPECT_TRUE(ch >= 32 && ch < 127) << line;
+        }
+    }
+}
+
+namespace {
+
+// Strings of an xterm-like terminal, written out so the bytes can be read.
+TermStrings Xterm() {
+    TermStrings s;
+    s.cup = [](int r, int c) { return "\x1b[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H"; };
+    s.hpa = [](int c) { return "\x1b[" + std::to_string(c + 1) + "G"; };
+    s.cuf = [](int n) { return "\x1b[" + std::to_string(n) + "C"; };
+    s.cub = [](int n) { return "\x1b[" + std::to_string(n) + "D"; };
+    s.cuu = [](int n) { return "\x1b[" + std::to_string(n) + "A"; };
+    s.cud = [](int n) { return "\x1b[" + std::to_string(n) + "B"; };
+    s.setaf = [](int c) { return "<f" + std::to_string(c) + ">"; };
+    s.setab = [](int c) { return "<b" + std::to_string(c) + ">"; };
+    s.sgr0 = "<0>";
+    s.bold = "<bold>";
+    s.rev = "<rev>";
+    s.civis = "<hide>";
+    s.cnorm = "<show>";
+    return s;
+}
+
+TermColour Colour(int fg, int bg, bool bold = false) {
+    TermColour c;
+    c.fg = fg;
+    c.bg = bg;
+    c.bold = bold;
+    return c;
+}
+
+std::vector<TermCell> Blank(int rows, int cols, TermColour colour = Colour(7, 0)) {
+    return std::vector<TermCell>(static_cast<std::size_t>(rows * cols), TermCell{U' ', false, colour});
+}
+
+}  // namespace
+
+TEST(TermWriter, AChangedCellCostsItsMoveAndItsGlyphOnly) {
+    TermWriter w(Xterm());
+    w.resize(3, 10);
+    std::vector<TermCell> frame = Blank(3, 10, Colour(15, 2));
+    std::string out;
+    w.update(frame, 0, 4, true, out);
+    // The first frame sets the colours once and writes every cell, the
+    // corner included, with the cursor hidden meanwhile; past a right margin
+    // only a full move is sure to land.
+    const std::string row(10, ' ');
+    EXPECT_EQ(out, "<hide>\x1b[1;1H<0><f15><b2>" + row + "\x1b[2;1H" + row + "\x1b[3;1H" + row + "\x1b[1;5H<show>");
+    out.clear();
+    w.update(frame, 0, 4, true, out);
+    EXPECT_EQ(out, "");  // nothing changed, nothing sent
+    // A ticking digit in the last row: there and back, in the colours in force.
+    frame[2 * 10 + 7].glyph = U'7';
+    w.update(frame, 0, 4, true, out);
+    EXPECT_EQ(out, "\x1b[3;8H7\x1b[1;5H");
+    out.clear();
+    // On the caret's own row a shorter move serves.
+    frame[0 * 10 + 8].glyph = U'x';
+    w.update(frame, 0, 4, true, out);
+    EXPECT_EQ(out, "\x1b[9Gx\x1b[5G");
+}
+
+TEST(TermWriter, ColoursChangeByTheLeastAndBoldNeedsAReset) {
+    TermWriter w(Xterm());
+    w.resize(1, 6);
+    std::vector<TermCell> frame = Blank(1, 6);
+    std::string out;
+    w.update(frame, 0, 0, false, out);
+    out.clear();
+    frame[1] = TermCell{U'a', false, Colour(7, 4)};
+    frame[2] = TermCell{U'b', false, Colour(3, 4, true)};
+    frame[3] = TermCell{U'c', false, Colour(3, 4)};
+    w.update(frame, 0, 0, false, out);
+    EXPECT_EQ(out, "\x1b[1;2H<b4>a<bold><f3>b<0><f3><b4>c");
+}
+
+TEST(TermWriter, AShortRunInTheSameColoursIsWrittenAgainRatherThanJumped) {
+    TermWriter w(Xterm());
+    w.resize(1, 20);
+    std::vector<TermCell> frame = Blank(1, 20);
+    for (int i = 0; i < 20; ++i) frame[i].glyph = U'a' + i;
+    std::string out;
+    w.update(frame, 0, 0, false, out);
+    out.clear();
+    frame[3].glyph = U'X';
+    frame[5].glyph = U'Y';   // one cell between: "e" costs less than a move
+    frame[15].glyph = U'Z';  // far: a move
+    w.update(frame, 0, 0, false, out);
+    EXPECT_EQ(out, "\x1b[1;4HXeY\x1b[9CZ");
+}
+
+TEST(TermWriter, TheLastCellIsPaintedWhereTheTerminalWaitsToWrap) {
+    struct Case {
+        bool autoMargin, eatsNewline;
+        bool painted;
+    } cases[] = {{true, true, true}, {false, false, true}, {true, false, false}};
+    for (auto c : cases) {
+        TermStrings s = Xterm();
+        s.autoMargin = c.autoMargin;
+        s.eatsNewline = c.eatsNewline;
+        TermWriter w(s);
+        w.resize(2, 3);
+        std::vector<TermCell> frame = Blank(2, 3);
+        frame[5].glyph = U'#';
+        std::string out;
+        w.update(frame, 0, 0, true, out);
+        EXPECT_EQ(out.find('#') != std::string::npos, c.painted) << c.autoMargin << c.eatsNewline;
+        EXPECT_EQ(out.substr(out.size() - 12), "\x1b[1;1H<show>");
+    }
+}
+
+TEST(TermWriter, CursorAndGlyphsFollowWhatTheTerminalHas) {
+    // No way to hide the cursor (a VT100): nothing is sent for it.
+    TermStrings vt = Xterm();
+    vt.civis.clear();
+    vt.cnorm.clear();
+    TermWriter w(vt);
+    w.resize(1, 4);
+    std::vector<TermCell> frame = Blank(1, 4);
+    frame[0] = TermCell{U'\u2588', false, Colour(7, 0)};
+    std::string out;
+    w.update(frame, 0, 2, false, out);
+    EXPECT_EQ(out, "\x1b[1;1H<0><f7><b0>\u2588   ");
+    // Without UTF-8 the block comes from the line-drawing set.
+    TermStrings narrow = Xterm();
+    narrow.utf8 = false;
+    narrow.smacs = "<acs>";
+    narrow.rmacs = "<ascii>";
+    narrow.enacs = "<enable>";
+    TermWriter n(narrow);
+    n.resize(1, 3);
+    frame = Blank(1, 3);
+    frame[1] = TermCell{U'0', true, Colour(7, 0)};
+    out.clear();
+    n.update(frame, 0, 0, false, out);
+    EXPECT_EQ(out, "<enable>\x1b[1;1H<0><f7><b0><ascii> <acs>0<ascii> <hide>");
+    out.clear();
+    n.release(out);
+    EXPECT_EQ(out, "<0><show>");
 }

@@ -56,16 +56,40 @@ void Console::spaces(int n) {
 
 void Console::bell() { host_.audio().bell(); }
 
+void Console::caretAtCursor(bool awaitingKey) {
+    caret_.visible = awaitingKey;
+    if (!awaitingKey) return;
+    int row = screen_.cursorRow();
+    int col = screen_.cursorCol();
+    // A pending wrap puts the next character at the start of the next line
+    // (or of this one, once the window has scrolled).
+    if (screen_.pendingWrap()) {
+        if (row < screen_.windowBottom()) ++row;
+        col = 1;
+    }
+    caret_.row = row;
+    caret_.col = col;
+}
+
+void Console::sendCaret() {
+    if (caretSent_ && caret_ == sentCaret_) return;
+    host_.placeCaret(caret_);
+    sentCaret_ = caret_;
+    caretSent_ = true;
+}
+
 void Console::present() {
+    sendCaret();
     host_.present(screen_);
     presentedGeneration_ = screen_.generation();
     lastPresent_ = host_.now();
 }
 
 void Console::maybePresent(bool force) {
-    if (screen_.generation() == presentedGeneration_) return;
+    if (screen_.generation() == presentedGeneration_ && caretSent_ && caret_ == sentCaret_) return;
     double t = host_.now();
     if (force || t - lastPresent_ >= kFrameSeconds) {
+        sendCaret();
         host_.present(screen_);
         presentedGeneration_ = screen_.generation();
         lastPresent_ = t;
@@ -100,6 +124,7 @@ Key Console::readKey() {
             keys_.pop_front();
             return k;
         }
+        caretAtCursor(true);
         idleWait(kInfinity);
     }
 }
@@ -178,6 +203,7 @@ double Console::readNumber(std::string_view prompt, bool mark) {
 }
 
 void Console::waitOrKey(double seconds) {
+    caretAtCursor(false);
     double until = host_.now() + seconds / speed_;
     // Time running out wins over a key arriving at the same instant: a script
     // that waits out a message then sees the next screen, not this one again.
@@ -189,6 +215,7 @@ void Console::waitOrKey(double seconds) {
 }
 
 void Console::calibratedPause(double seconds) {
+    caretAtCursor(false);
     double until = host_.now() + seconds / speed_;
     while (true) {
         pump(false);
@@ -200,13 +227,23 @@ void Console::calibratedPause(double seconds) {
 
 // ---- Clock pace -------------------------------------------------------------------
 
-void Console::startTicks() { nextTick_ = host_.now(); }
+void Console::startTicks() {
+    nextTick_ = host_.now();
+    caretAtCursor(true);
+    tickCaret_ = caret_;
+}
 
-void Console::awaitTick() { awaitDue(nextTick_, tickLen_); }
+void Console::awaitTick() {
+    caret_ = tickCaret_;
+    awaitDue(nextTick_, tickLen_);
+}
 
 void Console::startSteps(StepPace& pace) { pace.next = host_.now(); }
 
-void Console::awaitStep(StepPace& pace) { awaitDue(pace.next, pace.period / speed_); }
+void Console::awaitStep(StepPace& pace) {
+    caretAtCursor(false);
+    awaitDue(pace.next, pace.period / speed_);
+}
 
 // Waits until the moment `next` of a schedule of period `length`, then moves
 // it on by one period.
@@ -240,6 +277,7 @@ std::int32_t Console::measureLoopsPerSecond() {
 // ---- Sound -------------------------------------------------------------------------
 
 void Console::waitForSoundEnd() {
+    caretAtCursor(false);
     while (host_.now() < soundEnd_) {
         pump(false);
         maybePresent(false);

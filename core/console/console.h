@@ -128,6 +128,9 @@ private:
     void idleWait(double until);
     void awaitDue(double& next, double length);
     void maybePresent(bool force);
+    // The cursor the player sees: at the cursor (`awaitingKey`) or hidden.
+    void caretAtCursor(bool awaitingKey);
+    void sendCaret();
     void waitForSoundEnd();
     void queueNote(double hz, double seconds, double articulation);
     void bell();
@@ -143,6 +146,13 @@ private:
     double nextTick_ = 0;
     double lastPresent_ = -1;
     std::uint64_t presentedGeneration_ = 0;
+    // Where the player sees the cursor, and what the Host was told last.
+    Caret caret_;
+    Caret sentCaret_;
+    bool caretSent_ = false;
+    // Where the clock wait under way was entered: the prompt, whose cursor
+    // the date's redraws move away.
+    Caret tickCaret_;
     // Sound timeline on the Host's clock.
     bool foreground_ = true;
     double soundEnd_ = 0;

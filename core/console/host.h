@@ -29,11 +29,23 @@ public:
     virtual void bell() = 0;
 };
 
+// Where the player sees the cursor: at the prompt while the game waits for
+// a key, hidden otherwise. Rows and columns of the screen, from 1.
+struct Caret {
+    int row = 1;
+    int col = 1;
+    bool visible = false;
+    bool operator==(const Caret&) const = default;
+};
+
 class Host {
 public:
     virtual ~Host() = default;
     // Shows the model screen. The Host may diff it against what it showed last.
     virtual void present(const Screen& screen) = 0;
+    // Where the cursor stands from the next present on. The console calls it
+    // before presenting; a Host that shows no cursor leaves it alone.
+    virtual void placeCaret(const Caret&) {}
     // Appends the keys typed since the last call; never blocks. `idle` is true
     // when the game waits for the player and its key buffer is empty: a scripted
     // Host hands over its next key only then, so no key is lost to a flush.
