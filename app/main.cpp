@@ -179,7 +179,10 @@ void CheckFolders(const Paths& paths) {
 int Play(Host& host, const Options& o, const Paths& paths, std::uint64_t seed, bool opening, bool realTime) {
     PaceOptions pace;
     pace.speed = o.speed.value_or(1.0);
-    if (realTime) pace.tickBatchSeconds = 1.0 / 60;
+    if (realTime) {
+        pace.tickBatchSeconds = 1.0 / 12;  // a unit of the date
+        pace.stepBatchSeconds = 1.0 / 60;  // a frame
+    }
     Console con(host, pace);
     Random rng(seed);
     NameSource persons, dragons;

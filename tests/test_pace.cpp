@@ -3,29 +3,40 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <sstream>
 
+#include "core/clock.h"
 #include "core/console/console.h"
+#include "core/game.h"
+#include "core/startup.h"
 #include "platform/headless_host.h"
+#include "tests/harness.h"
 
 using namespace korvanth;
 
 namespace {
 
 // A host on a virtual clock that counts its wake-ups: keys come at given
-// moments, and a sleep may overshoot its mark as a busy machine's does.
+// moments, and the first `stalls` sleeps overshoot their mark by `overshoot`.
 class ClockHost : public Host {
 public:
-    explicit ClockHost(std::vector<std::pair<double, Key>> keys = {}, double overshoot = 0)
-        : keys_(std::move(keys)), overshoot_(overshoot) {}
-    void present(const Screen&) override {}
+    explicit ClockHost(std::vector<std::pair<double, Key>> keys = {}, double overshoot = 0, int stalls = 0)
+        : keys_(std::move(keys)), overshoot_(overshoot), stalls_(stalls) {}
+    void present(const Screen& screen) override {
+        ++presents;
+        std::string date = screen.rowText(25);
+        if (date != lastDate) ++dateChangesShown;
+        lastDate = date;
+    }
     void pollInput(std::vector<Key>& out, bool) override {
         while (next_ < keys_.size() && keys_[next_].first <= now_) out.push_back(keys_[next_++].second);
     }
     double now() override { return now_; }
     void sleepUntil(double t) override {
-        double wake = t + overshoot_;
+        double wake = t + (stalls_ > 0 ? overshoot_ : 0);
+        if (stalls_ > 0) --stalls_;
         if (next_ < keys_.size()) wake = std::min(wake, std::max(now_, keys_[next_].first));
         if (wake == std::numeric_limits<double>::infinity()) throw HostQuit{0};
         if (wake > now_) {
@@ -39,16 +50,56 @@ public:
     void finish(const Screen&) override {}
 
     int wakes = 0;
+    int presents = 0;
+    int dateChangesShown = 0;
+    std::string lastDate;
     double now_ = 0;
 
 private:
     std::vector<std::pair<double, Key>> keys_;
     std::size_t next_ = 0;
     double overshoot_;
+    int stalls_;
     HeadlessAudio audio_{now_};
 };
 
 std::vector<ScriptStep> Waiting(double seconds) { return {{ScriptStep::Wait, 0, seconds}}; }
+
+std::vector<std::string> Names(const char* stem, int n) {
+    std::vector<std::string> v;
+    for (int i = 0; i < n; ++i) v.push_back(std::string(stem) + static_cast<char>('a' + i % 26) + "reth");
+    return v;
+}
+
+// A new game whose clock runs at a prompt on a ClockHost, as at the menu,
+// until a key ends the wait (and at least `seconds`, should events end it).
+struct IdleGame {
+    IdleGame(std::vector<std::pair<double, Key>> keys, double tickBatch)
+        : host(std::move(keys)), con(host, Options(tickBatch)), g{GameState{}, con, rng, persons, dragons, paths} {
+        con.setWidth(40);
+        NewGame(g, 5);  // inside the Pass, where no turn of it is due
+        test::Quiet(g.state);
+        con.locate(22, 1);
+        con.print("ENTER COMMAND: ");
+    }
+    static PaceOptions Options(double tickBatch) {
+        PaceOptions o;
+        o.tickBatchSeconds = tickBatch;
+        return o;
+    }
+    void Run(double seconds) {
+        while (host.now() < seconds && !con.keyWaiting()) {
+            ClockWait(g);
+            g.state.EventCode = 0;  // a chance event would end the wait: the clock goes on
+        }
+    }
+    ClockHost host;
+    Console con;
+    Random rng{7};
+    NameSource persons{Names("Tal", 225)}, dragons{Names("Vor", 184)};
+    Paths paths;
+    Game g;
+};
 
 }  // namespace
 
@@ -124,17 +175,17 @@ TEST(StepPace, AKeyCutsTheWaitShortAndStepsDoNotWaitWhileItWaits) {
 TEST(StepPace, AStallIsNotRacedThrough) {
     // A sleep that comes back a second late (the machine was suspended): the
     // steps pick up from then instead of running a thousand at once.
-    ClockHost host({}, 1.0);
+    ClockHost host({}, 1.0, 1);
     Console con(host);
     StepPace pace;
     con.startSteps(pace);
     con.awaitStep(pace);
-    con.awaitStep(pace);  // sleeps, wakes at 1.001
+    con.awaitStep(pace);  // due at 0.001, sleeps and wakes at 1.001
     EXPECT_NEAR(host.now(), 1.001, 1e-9);
-    con.awaitStep(pace);  // due at 0.002: far behind, so it is due now
-    EXPECT_NEAR(host.now(), 1.001, 1e-9);
-    con.awaitStep(pace);  // and the next one a period later
-    EXPECT_NEAR(host.now(), 2.002, 1e-9);
+    con.awaitStep(pace);  // the schedule goes on from then
+    EXPECT_NEAR(host.now(), 1.002, 1e-9);
+    con.awaitStep(pace);
+    EXPECT_NEAR(host.now(), 1.003, 1e-9);
 }
 
 TEST(StepPace, GatheredStepsRunTogetherAndNeverEarly) {
@@ -143,7 +194,7 @@ TEST(StepPace, GatheredStepsRunTogetherAndNeverEarly) {
     // runs before its time or later than a frame after it.
     ClockHost host;
     PaceOptions options;
-    options.tickBatchSeconds = 1.0 / 60;
+    options.stepBatchSeconds = 1.0 / 60;
     Console con(host, options);
     StepPace pace;
     con.startSteps(pace);
@@ -156,4 +207,36 @@ TEST(StepPace, GatheredStepsRunTogetherAndNeverEarly) {
     // A wake-up comes once the steps of a frame are due: every 16th step.
     EXPECT_GE(host.wakes, 58);
     EXPECT_LE(host.wakes, 64);
+}
+
+TEST(TickPace, AnIdleClockWakesOnceAUnitOfTheDateAndShowsEveryUnit) {
+    // The terminal's gathering: the date changes 12 times a second of play.
+    IdleGame game({{30, 'k'}}, 1.0 / 12);
+    const float start = game.g.state.GameTime;
+    game.Run(30);
+    const double units = std::round(game.g.state.GameTime) - std::round(start);
+    EXPECT_NEAR(units, 360, 5);  // the float steps of the clock make it 11.9 a second here
+    EXPECT_LE(game.host.wakes, 30 * 12 + 1);
+    EXPECT_GE(game.host.wakes, 30 * 12 - 6);
+    // Every wake-up shows a new date, and no date goes unshown.
+    EXPECT_NEAR(game.host.dateChangesShown, units, 2);
+    EXPECT_NEAR(game.host.presents, units, 2);
+}
+
+TEST(TickPace, GatheredTicksAreTheTicksOfAGameThatWokeForEach) {
+    // Keys come between two gatherings, on a tick's moment and between
+    // two ticks; the ticks before each run blind to it, as they would have.
+    for (double at : {1.0, 1.2345, 2.0 + 1.0 / 7, 3.0017}) {
+        IdleGame every({{at, 'k'}}, 0);
+        IdleGame gathered({{at, 'k'}}, 1.0 / 12);
+        every.Run(10);
+        gathered.Run(10);
+        EXPECT_EQ(every.g.state.GameTime, gathered.g.state.GameTime) << at;
+        EXPECT_EQ(every.rng.rnd(1000000), gathered.rng.rnd(1000000)) << at;
+        EXPECT_EQ(every.host.now(), gathered.host.now()) << at;
+        EXPECT_EQ(gathered.con.readKey(), 'k');
+        // The one woke for every tick, the other once a unit or for the key.
+        EXPECT_GT(every.host.wakes, 150 * at);
+        EXPECT_LT(gathered.host.wakes, 12 * at + 3);
+    }
 }

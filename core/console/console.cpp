@@ -22,7 +22,10 @@ Console::Console(Host& host, PaceOptions pace)
     : host_(host),
       tickLen_(pace.tickSeconds / std::max(pace.speed, 1e-6)),
       speed_(std::max(pace.speed, 1e-6)),
-      tickBatch_(std::min(std::max(pace.tickBatchSeconds, 0.0), kMaxTickLag / 2)) {
+      tickBatch_(std::min(std::max(pace.tickBatchSeconds, 0.0), kMaxTickLag / 2)),
+      stepBatch_(std::min(std::max(pace.stepBatchSeconds, 0.0), kMaxTickLag / 2)),
+      holdUntil_(-kInfinity),
+      lastChange_(-kInfinity) {
     soundEnd_ = host_.now();
     present();
 }
@@ -98,7 +101,10 @@ void Console::maybePresent(bool force) {
 
 // ---- Keyboard -----------------------------------------------------------------
 
+void Console::releaseHold() { holdUntil_ = -kInfinity; }
+
 void Console::pump(bool idle) {
+    if (holdUntil_ > -kInfinity) return;
     incoming_.clear();
     host_.pollInput(incoming_, idle);
     for (Key k : incoming_) {
@@ -117,6 +123,7 @@ void Console::idleWait(double until) {
 }
 
 Key Console::readKey() {
+    releaseHold();
     while (true) {
         pump(keys_.empty());
         if (!keys_.empty()) {
@@ -204,6 +211,7 @@ double Console::readNumber(std::string_view prompt, bool mark) {
 
 void Console::waitOrKey(double seconds) {
     caretAtCursor(false);
+    releaseHold();
     double until = host_.now() + seconds / speed_;
     // Time running out wins over a key arriving at the same instant: a script
     // that waits out a message then sees the next screen, not this one again.
@@ -216,6 +224,7 @@ void Console::waitOrKey(double seconds) {
 
 void Console::calibratedPause(double seconds) {
     caretAtCursor(false);
+    releaseHold();
     double until = host_.now() + seconds / speed_;
     while (true) {
         pump(false);
@@ -228,38 +237,75 @@ void Console::calibratedPause(double seconds) {
 // ---- Clock pace -------------------------------------------------------------------
 
 void Console::startTicks() {
+    releaseHold();
     nextTick_ = host_.now();
     caretAtCursor(true);
     tickCaret_ = caret_;
+    lastWake_ = nextTick_;
+    lastChange_ = -kInfinity;
+    tickGeneration_ = screen_.generation();
 }
 
 void Console::awaitTick() {
     caret_ = tickCaret_;
-    awaitDue(nextTick_, tickLen_);
+    if (screen_.generation() != tickGeneration_) {
+        tickGeneration_ = screen_.generation();
+        lastChange_ = lastTickDue_;
+    }
+    lastTickDue_ = awaitDue(nextTick_, tickLen_, tickBatch_, true);
 }
 
-void Console::startSteps(StepPace& pace) { pace.next = host_.now(); }
+void Console::startSteps(StepPace& pace) {
+    releaseHold();
+    pace.next = host_.now();
+}
 
 void Console::awaitStep(StepPace& pace) {
     caretAtCursor(false);
-    awaitDue(pace.next, pace.period / speed_);
+    awaitDue(pace.next, pace.period / speed_, stepBatch_, false);
 }
 
-// Waits until the moment `next` of a schedule of period `length`, then moves
-// it on by one period.
-void Console::awaitDue(double& next, double length) {
+// When to wake for the work due at `next` when it may gather for `gather`.
+double Console::wakeFor(double next, double length, double gather, bool followChanges) const {
+    if (gather <= 0) return next;
+    if (!followChanges) return next + std::max(0.0, gather - length);
+    // Never sooner than a gathering after the last wake-up, and a little
+    // (a tick and a half, for the unevenness of the date's units in ticks)
+    // after the next change of the screen is due.
+    double wake = std::max(next, lastWake_ + gather);
+    if (lastChange_ > -kInfinity) wake = std::max(wake, lastChange_ + gather + 1.5 * length);
+    return wake;
+}
+
+// Waits until the moment `next` of a schedule of period `length` and moves
+// it on by a period; returns the moment the work now due was due.
+double Console::awaitDue(double& next, double length, double gather, bool followChanges) {
+    if (next < holdUntil_) {
+        // Due before the sleep ended: runs at once, blind to keys typed since.
+        next += length;
+        return next - length;
+    }
+    releaseHold();
     pump(keys_.empty());
-    if (!keys_.empty()) return;
     double t = host_.now();
+    if (!keys_.empty()) return t;
     if (next < t - kMaxTickLag) next = t;
     while (t < next) {
         maybePresent(false);
-        host_.sleepUntil(next + std::max(0.0, tickBatch_ - length));
+        host_.sleepUntil(wakeFor(next, length, gather, followChanges));
+        t = host_.now();
+        if (followChanges) lastWake_ = t;
+        if (next < t - kMaxTickLag) {
+            next = t;  // a stall: pick up from now
+        } else if (next < t) {
+            holdUntil_ = t;
+            break;
+        }
         pump(keys_.empty());
         if (!keys_.empty()) break;
-        t = host_.now();
     }
     next += length;
+    return next - length;
 }
 
 std::int32_t Console::measureLoopsPerSecond() {
@@ -278,6 +324,7 @@ std::int32_t Console::measureLoopsPerSecond() {
 
 void Console::waitForSoundEnd() {
     caretAtCursor(false);
+    releaseHold();
     while (host_.now() < soundEnd_) {
         pump(false);
         maybePresent(false);

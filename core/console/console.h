@@ -22,10 +22,16 @@ struct FarewellRequest {};
 struct PaceOptions {
     double tickSeconds = 0.005;  // real time of one clock tick
     double speed = 1.0;          // scales every game pause (not sound)
-    // A real-time front end may let due ticks gather for this long and run
-    // them together, so an idle game wakes about 60 times a second instead of
-    // at every tick. A key still wakes it at once. Headless runs keep 0.
+    // A real-time front end may let due work gather and run it together, so
+    // an idle game wakes a few times a second instead of at every tick; a key
+    // still wakes it at once, and work due before the key came runs first
+    // without seeing it, so the game plays as if it had woken every time.
+    // Clock ticks gather for `tickBatchSeconds`, each gathering ending just
+    // after the screen is due to change again (the date: 1/12 s in the
+    // terminal); a schedule of steps gathers for `stepBatchSeconds` (a frame).
+    // Headless runs keep both at 0 and step every tick exactly.
     double tickBatchSeconds = 0;
+    double stepBatchSeconds = 0;
 };
 
 // A schedule of steps of its own period beside the clock's ticks (the battle
@@ -126,7 +132,9 @@ public:
 private:
     void pump(bool idle);
     void idleWait(double until);
-    void awaitDue(double& next, double length);
+    double awaitDue(double& next, double length, double gather, bool followChanges);
+    double wakeFor(double next, double length, double gather, bool followChanges) const;
+    void releaseHold();
     void maybePresent(bool force);
     // The cursor the player sees: at the cursor (`awaitingKey`) or hidden.
     void caretAtCursor(bool awaitingKey);
@@ -143,7 +151,18 @@ private:
     double tickLen_;
     double speed_;
     double tickBatch_;
+    double stepBatch_;
     double nextTick_ = 0;
+    // While work that was due before the last wake-up catches up, the Host's
+    // keys are not read: they came after it.
+    double holdUntil_;
+    // When the last gathering of ticks woke, and when the latest tick that
+    // changed the screen was due: the next gathering ends a little after the
+    // next change is due.
+    double lastWake_ = 0;
+    double lastChange_;
+    double lastTickDue_ = 0;
+    std::uint64_t tickGeneration_ = 0;
     double lastPresent_ = -1;
     std::uint64_t presentedGeneration_ = 0;
     // Where the player sees the cursor, and what the Host was told last.
