@@ -1,7 +1,17 @@
-// korvanth-bench: speed figures of the game's hot paths, one a line as
-// "NAME VALUE UNIT". Not a test: it measures, it does not judge.
+// korvanth-bench: speed figures of the game, one a line as "NAME VALUE UNIT".
+// Not a test: it measures, it does not judge. `korvanth-bench clock` times
+// the clock's ticks, `korvanth-bench battle` the battle's steps and whole
+// falls, `korvanth-bench terminal [TERM...]` the terminal game idle at the
+// menu (the build beside it, or $KORVANTH_BENCH_GAME); with no argument it
+// does all three.
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,30 +19,33 @@
 #include "battle/threadfall.h"
 #include "core/clock.h"
 #include "core/console/console.h"
-#include "core/datafiles.h"
 #include "core/game.h"
 #include "core/startup.h"
 #include "platform/headless_host.h"
+#ifdef KORVANTH_HAVE_TERMINAL
+#include "bench/pty_game.h"
+#endif
 
 using namespace korvanth;
 
 namespace {
 
-std::vector<std::string> Names(const char* stem, std::size_t n) {
+std::vector<std::string> Names(const char* stem, int n) {
     std::vector<std::string> v;
-    for (std::size_t i = 0; i < n; ++i) v.push_back(std::string(stem) + static_cast<char>('a' + i % 26) + "reth");
+    for (int i = 0; i < n; ++i) v.push_back(std::string(stem) + static_cast<char>('a' + i % 26) + "reth");
     return v;
 }
 
-// Ticks of the clock wait in virtual time with no key waiting. The timers are
-// put out of reach and any chance event is dropped, so only the ticks count.
+// Ticks of the clock wait in virtual time with no key waiting, timed on the
+// wall clock. The timers are put out of reach and any chance event is
+// dropped, so only the ticks count.
 void ClockTicks() {
     std::vector<ScriptStep> steps{{ScriptStep::Wait, 0, 1e12}};
     std::ostringstream sink;
     HeadlessHost host(steps, sink);
     Console con(host);
     Random rng(7);
-    NameSource persons(Names("Tal", kPersonNameCount)), dragons(Names("Vor", kDragonNameCount));
+    NameSource persons(Names("Tal", 225)), dragons(Names("Vor", 184));
     Paths paths;
     Game g{GameState{}, con, rng, persons, dragons, paths};
     con.setWidth(40);
@@ -56,11 +69,13 @@ void ClockTicks() {
     std::printf("clock_ticks_per_s %.0f ticks/s\n", kTicks / seconds);
     std::printf("clock_tick_ns %.1f ns\n", seconds * 1e9 / kTicks);
     std::printf("pass_50_turns_s %.3f s\n", 1'666'667.0 * seconds / kTicks);
+    std::fflush(stdout);
 }
 
 // Threadfall on fresh boards with no key waiting: every board is drawn anew
 // on the same new game and its fall fought out to the report. The clock's
-// steps run in virtual time, so the figures are the CPU's alone.
+// steps run in virtual time, so the figures are of the computation alone
+// (timed on the wall clock, like every figure here).
 void BattleSteps() {
     GameState fresh;
     {
@@ -109,10 +124,99 @@ void BattleSteps() {
     std::printf("fall_steps %.0f steps\n", static_cast<double>(steps) / falls);
 }
 
+#ifdef KORVANTH_HAVE_TERMINAL
+
+struct IdleFigures {
+    double wakeupsPerSecond = 0, cpuPercent = 0, bytesPerSecond = 0;
+};
+
+// The terminal game (muted, so only its own thread runs) in a pseudo-terminal
+// of 80x25, through the opening and the questions to the menu, then left
+// alone there for `seconds`.
+bool IdleAtTheMenu(const std::string& term, double seconds, IdleFigures& f) {
+    char dir[] = "/tmp/korvanth-bench-XXXXXX";
+    if (!mkdtemp(dir)) return false;
+    bool ok = false;
+    {
+        // Another build of the game may be measured the same way.
+        const char* other = std::getenv("KORVANTH_BENCH_GAME");
+        probe::PtyGame game(other && *other ? other : KORVANTH_BINARY,
+                            {"--mute", "--seed", "1", "--save-dir", dir, "--data-dir", KORVANTH_SOURCE_DATA_DIR}, term,
+                            25, 80);
+        ok = game.waitFor("YOUR NAME", 60);
+        if (ok) game.type("J'xen\r");
+        ok = ok && game.waitFor("DRAGON'S NAME", 10);
+        if (ok) game.type("quilth\r");
+        ok = ok && game.waitFor("TIME", 10);
+        if (ok) game.type("0\r");
+        ok = ok && game.waitFor("PRESS ANY KEY TO BEGIN", 10);
+        if (ok) game.type("x");
+        ok = ok && game.waitFor("ENTER COMMAND", 10) && game.pump(1.0);
+        if (ok) {
+            const probe::ProcessUse u0 = probe::ReadProcessUse(game.pid());
+            const std::size_t b0 = game.bytesRead();
+            const auto t0 = std::chrono::steady_clock::now();
+            ok = game.pump(seconds);
+            const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            const probe::ProcessUse u1 = probe::ReadProcessUse(game.pid());
+            f.wakeupsPerSecond = static_cast<double>(u1.wakeups - u0.wakeups) / elapsed;
+            f.cpuPercent = 100.0 * (u1.cpuSeconds - u0.cpuSeconds) / elapsed;
+            f.bytesPerSecond = static_cast<double>(game.bytesRead() - b0) / elapsed;
+            ok = ok && game.screen().contains("ENTER COMMAND");  // no event came meanwhile
+        }
+    }
+    std::filesystem::remove_all(dir);
+    return ok;
+}
+
+void TerminalIdle(std::vector<std::string> terms) {
+    if (terms.empty()) terms = {"xterm-256color", "xterm", "vt100"};
+    IdleFigures worst;
+    bool all = true;
+    for (const std::string& term : terms) {
+        IdleFigures f;
+        if (!IdleAtTheMenu(term, 10, f)) {
+            std::fprintf(stderr, "korvanth-bench: the game with TERM=%s did not stay at the menu\n", term.c_str());
+            all = false;
+            continue;
+        }
+        std::printf("idle_wakeups_per_s.%s %.1f /s\n", term.c_str(), f.wakeupsPerSecond);
+        std::printf("idle_cpu_percent.%s %.3f %%\n", term.c_str(), f.cpuPercent);
+        std::printf("terminal_idle_bytes_per_s.%s %.0f B/s\n", term.c_str(), f.bytesPerSecond);
+        std::fflush(stdout);
+        worst.wakeupsPerSecond = std::max(worst.wakeupsPerSecond, f.wakeupsPerSecond);
+        worst.cpuPercent = std::max(worst.cpuPercent, f.cpuPercent);
+        worst.bytesPerSecond = std::max(worst.bytesPerSecond, f.bytesPerSecond);
+    }
+    if (!all) return;
+    // The headline figures are the worst of the terminals measured.
+    std::printf("idle_wakeups_per_s %.1f /s\n", worst.wakeupsPerSecond);
+    std::printf("idle_cpu_percent %.3f %%\n", worst.cpuPercent);
+    std::printf("terminal_idle_bytes_per_s %.0f B/s\n", worst.bytesPerSecond);
+}
+
+#endif
+
 }  // namespace
 
-int main() {
-    ClockTicks();
-    BattleSteps();
+int main(int argc, char** argv) {
+    const std::string what = argc > 1 ? argv[1] : "";
+    if (what.empty() || what == "clock") ClockTicks();
+    if (what.empty() || what == "battle") {
+        BattleSteps();
+        std::fflush(stdout);
+    }
+    if (what.empty() || what == "terminal") {
+#ifdef KORVANTH_HAVE_TERMINAL
+        std::vector<std::string> terms(argv + std::min(argc, 2), argv + argc);
+        TerminalIdle(terms);
+#else
+        std::fprintf(stderr, "korvanth-bench: this build has no terminal front end\n");
+        if (!what.empty()) return 1;
+#endif
+    } else if (what != "clock" && what != "battle") {
+        std::fprintf(stderr, "usage: korvanth-bench [clock | battle | terminal [TERM...]]\n");
+        return 2;
+    }
     return 0;
 }
