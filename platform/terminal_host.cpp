@@ -113,8 +113,11 @@ struct TerminalHost::Impl {
     std::unique_ptr<TermWriter> writer;
     std::vector<TermCell> frame;
     std::string out;
-    int knownLines = 0;
-    int knownCols = 0;
+    // The terminal's size, read from it directly: curses is never told of a
+    // change, since it would answer the next key read by repainting its own
+    // blank screen over the game's.
+    int lines = 0;
+    int cols = 0;
 
     // While the terminal is too small the game cannot be seen, so its clock
     // stops: now() stays at the moment the window shrank, and the time spent
@@ -211,12 +214,12 @@ void TerminalHost::Impl::openCurses() {
     // the keypad's mode, the line-drawing set, a hidden cursor (which curses
     // then shows again when it gives the terminal back). Everything drawn
     // after it goes through the writer.
-    knownLines = LINES;
-    knownCols = COLS;
+    lines = LINES;
+    cols = COLS;
     curs_set(0);
     werase(stdscr);
     wrefresh(stdscr);
-    writer->resize(LINES, COLS);
+    writer->resize(lines, cols);
 }
 
 void TerminalHost::Impl::open() {
@@ -282,17 +285,15 @@ void TerminalHost::Impl::flush() {
 }
 
 void TerminalHost::Impl::updateTooSmall() {
-    const bool small = width > 0 && (LINES < kRows || COLS < width);
+    const bool small = width > 0 && (lines < kRows || cols < width);
     if (small && !tooSmall) frozenAt = rawNow();
     if (!small && tooSmall) pausedTotal += rawNow() - frozenAt;
     tooSmall = small;
 }
 
 void TerminalHost::Impl::sizeChanged() {
-    knownLines = LINES;
-    knownCols = COLS;
     // What the terminal shows after a resize is anybody's guess.
-    writer->resize(LINES, COLS);
+    writer->resize(lines, cols);
     updateTooSmall();
     draw();
 }
@@ -300,21 +301,24 @@ void TerminalHost::Impl::sizeChanged() {
 void TerminalHost::Impl::checkResize() {
     if (!signals.takeRedraw()) return;
     winsize ws{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resizeterm(ws.ws_row, ws.ws_col);
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        lines = ws.ws_row;
+        cols = ws.ws_col;
+    }
     sizeChanged();
 }
 
 void TerminalHost::Impl::composeNotice() {
     const TermCell blank{U' ', false, colour[7][0]};
     std::fill(frame.begin(), frame.end(), blank);
-    const std::vector<std::string> lines = TooSmallNotice(width, kRows, COLS, LINES);
-    const int top = (LINES - static_cast<int>(lines.size())) / 2;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<std::string> notice = TooSmallNotice(width, kRows, cols, lines);
+    const int top = (lines - static_cast<int>(notice.size())) / 2;
+    for (std::size_t i = 0; i < notice.size(); ++i) {
         const int row = top + static_cast<int>(i);
-        int col = std::max(0, (COLS - TextWidth(lines[i])) / 2);
-        for (char ch : lines[i]) {
-            if (col >= COLS) break;
-            frame[static_cast<std::size_t>(row * COLS + col++)] =
+        int col = std::max(0, (cols - TextWidth(notice[i])) / 2);
+        for (char ch : notice[i]) {
+            if (col >= cols) break;
+            frame[static_cast<std::size_t>(row * cols + col++)] =
                 TermCell{static_cast<unsigned char>(ch), false, colour[15][0]};
         }
     }
@@ -323,25 +327,25 @@ void TerminalHost::Impl::composeNotice() {
 void TerminalHost::Impl::composeModel() {
     const TermCell blank{U' ', false, colour[7][0]};
     std::fill(frame.begin(), frame.end(), blank);
-    const int top = (LINES - kRows) / 2;
-    const int left = (COLS - width) / 2;
+    const int top = (lines - kRows) / 2;
+    const int left = (cols - width) / 2;
     for (int r = 1; r <= kRows; ++r) {
-        TermCell* row = &frame[static_cast<std::size_t>((top + r - 1) * COLS + left)];
+        TermCell* row = &frame[static_cast<std::size_t>((top + r - 1) * cols + left)];
         for (int c = 1; c <= width; ++c) row[c - 1] = cellFor(model.at(r, c));
     }
 }
 
 void TerminalHost::Impl::draw() {
     if (width == 0 || down) return;
-    frame.resize(static_cast<std::size_t>(LINES) * static_cast<std::size_t>(COLS));
+    frame.resize(static_cast<std::size_t>(lines) * static_cast<std::size_t>(cols));
     int caretRow = -1, caretCol = -1;
     if (tooSmall) {
         composeNotice();
     } else {
         composeModel();
         if (caret.visible) {
-            caretRow = (LINES - kRows) / 2 + std::clamp(caret.row, 1, kRows) - 1;
-            caretCol = (COLS - width) / 2 + std::clamp(caret.col, 1, width) - 1;
+            caretRow = (lines - kRows) / 2 + std::clamp(caret.row, 1, kRows) - 1;
+            caretCol = (cols - width) / 2 + std::clamp(caret.col, 1, width) - 1;
         }
     }
     writer->update(frame, caretRow, caretCol, caretRow >= 0, out);
@@ -359,7 +363,6 @@ void TerminalHost::Impl::collectKeys(std::vector<Key>& keys) {
             continue;
         }
         decoder.namedKey(wc == KEY_ENTER ? kKeyEnter : wc == KEY_BACKSPACE ? kKeyBackspace : 0, keys);
-        if (wc == KEY_RESIZE && (LINES != knownLines || COLS != knownCols)) sizeChanged();
     }
     decoder.endOfInput(keys);
 }
