@@ -123,6 +123,34 @@ TEST(StepPace, StepsComeAtTheirPeriodScaledByTheSpeed) {
     }
 }
 
+TEST(StepPace, ThePlayerSeesTheCursorWhereTheStepsBegan) {
+    // The steps run at a prompt and draw elsewhere: the cursor stays at the
+    // prompt, also when the pace starts afresh after a step.
+    struct CaretHost : HeadlessHost {
+        using HeadlessHost::HeadlessHost;
+        void placeCaret(const Caret& c) override { shown = c; }
+        Caret shown;
+    };
+    std::ostringstream out;
+    CaretHost host(Waiting(1000), out);
+    Console con(host);
+    con.locate(23, 10);
+    StepPace pace;
+    con.startSteps(pace);
+    for (int k = 0; k < 40; ++k) {
+        con.awaitStep(pace);
+        con.locate(25, 1 + k % 30);
+        con.print("*");
+        if (k == 20) con.startSteps(pace);
+    }
+    EXPECT_TRUE(host.shown.visible);
+    EXPECT_EQ(host.shown.row, 23);
+    EXPECT_EQ(host.shown.col, 10);
+    // A timed message hides it.
+    con.waitOrKey(0.5);
+    EXPECT_FALSE(host.shown.visible);
+}
+
 TEST(StepPace, TheDefaultIsAThousandStepsASecond) {
     std::ostringstream out;
     HeadlessHost host(Waiting(1000), out);

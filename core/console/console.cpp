@@ -258,10 +258,14 @@ void Console::awaitTick() {
 void Console::startSteps(StepPace& pace) {
     releaseHold();
     pace.next = host_.now();
+    if (!pace.caret.visible) {
+        caretAtCursor(true);
+        pace.caret = caret_;
+    }
 }
 
 void Console::awaitStep(StepPace& pace) {
-    caretAtCursor(false);
+    caret_ = pace.caret;
     awaitDue(pace.next, pace.period / speed_, stepBatch_, false);
 }
 

@@ -40,6 +40,9 @@ struct PaceOptions {
 struct StepPace {
     double period = 0.001;  // real seconds of one step at speed 1
     double next = 0;        // when the next step is due, on the Host's clock
+    // Where the player types while the steps run: the cursor as it stood at
+    // the first startSteps, before the steps drew anything.
+    Caret caret{};
 };
 
 class Console {
@@ -104,7 +107,9 @@ public:
     void awaitTick();
     // The same for a schedule of steps: the first is due now; each wait ends
     // when the next step is due (scaled by the speed), or at once while a key
-    // waits. After a stall the steps pick up from now, as the ticks do.
+    // waits. After a stall the steps pick up from now, as the ticks do. The
+    // steps run at a prompt, so the player sees the cursor where it stood
+    // when the pace first started.
     void startSteps(StepPace& pace);
     void awaitStep(StepPace& pace);
     // Loops per second of an empty loop, timed on the Host's clock. Nothing
