@@ -1,13 +1,15 @@
 #include "core/clock.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/console/format.h"
 
 namespace korvanth {
 
 DateFields TimeBreakdown(const GameState& s) {
-    auto r = static_cast<std::int32_t>(RoundHalfEven(std::fabs(static_cast<double>(s.GameTime))));
+    // Held within 32 bits, so even a time no game reaches gives a date.
+    std::int32_t r = SaturatingInt32(std::fabs(static_cast<double>(s.GameTime)));
     std::int32_t third = r / 2000;
     std::int32_t rest = r - third * 2000;
     std::int32_t second = rest / 20;
@@ -160,7 +162,7 @@ void UpdateWeyrwoman(GameState& s, Random& rng, int healer) {
 void PeriodicUpdate(Game& g) {
     GameState& s = g.state;
     Random& rng = g.rng;
-    s.CharacterUpdateTime += 2;
+    if (s.CharacterUpdateTime <= std::numeric_limits<std::int32_t>::max() - 2) s.CharacterUpdateTime += 2;
     auto effect = WeyrcraftEffect(s);
     int singer = effect[0], healer = effect[1], tanner = effect[2];
     s.CurrentCharacter = static_cast<std::int16_t>(rng.rnd(123));
@@ -209,7 +211,7 @@ void ClockTick(Game& g, bool& keySeen, DateMemo& memo) {
     s.GameTime += kTickUnits;
     if (g.con.keyWaiting()) keySeen = true;
 
-    if (s.GameTime > s.HatchTime - 150 && s.ClutchState == 0) {
+    if (s.GameTime > static_cast<double>(s.HatchTime) - 150 && s.ClutchState == 0) {
         s.EventCode = 0;
         int vacant = 0;
         for (int i = kFirstWeyrling; i <= kLastWeyrling; ++i)
@@ -229,7 +231,7 @@ void ClockTick(Game& g, bool& keySeen, DateMemo& memo) {
     {
         int w = rng.rnd(10);
         if (s.WingDelegate[static_cast<std::size_t>(w)] != 0 &&
-            s.GameTime > static_cast<float>(s.WingDelegateDue[static_cast<std::size_t>(w)]))
+            s.GameTime > static_cast<double>(s.WingDelegateDue[static_cast<std::size_t>(w)]))
             s.EventCode = kEventDelegationDue;
     }
     if (rng.oneIn(50000)) s.EventCode = kEventNotableDeath;
@@ -267,7 +269,7 @@ void ClockTick(Game& g, bool& keySeen, DateMemo& memo) {
         if (rng.rnd(2) == 0 && (s.Digit5 == 1 || s.Digit5 == 5)) s.EventCode = kEventOpinionOwn;
         speaker = s.CurrentCharacter;
     }
-    if (s.GameTime > static_cast<float>(s.CharacterUpdateTime)) PeriodicUpdate(g);
+    if (s.GameTime > static_cast<double>(s.CharacterUpdateTime)) PeriodicUpdate(g);
     // The opinion's handler works on its speaker, whatever the update did.
     if (speaker >= 0 && (s.EventCode == kEventOpinionOther || s.EventCode == kEventOpinionOwn)) {
         s.CurrentCharacter = static_cast<std::int16_t>(speaker);

@@ -161,7 +161,7 @@ void RecordDelegation(Game& g, int wing, int target) {
     auto w = static_cast<std::size_t>(wing);
     s.WingDelegate[w] = target;
     double due = static_cast<double>(s.GameTime) + 50 + g.rng.uniform() * 200;
-    s.WingDelegateDue[w] = static_cast<std::int32_t>(RoundHalfEven(due));
+    s.WingDelegateDue[w] = SaturatingInt32(due);
 }
 
 void DelegateWings(Game& g) {

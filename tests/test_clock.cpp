@@ -2,6 +2,9 @@
 // and the periodic update.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "core/clock.h"
 #include "tests/harness.h"
 
@@ -57,6 +60,41 @@ TEST(Clock, DateLine) {
         DrawDate(s.g);
         EXPECT_EQ(s.g.con.screen().rowText(25), c.line);
     }
+}
+
+TEST(Clock, TimesNoGameReachesStillGiveADateOnItsRow) {
+    // The breakdown holds the time within 32 bits: the date stops there,
+    // and the line still fits row 25 without wrapping onto the menu.
+    struct Case {
+        float time;
+        int pass;
+        const char* line;
+    } cases[] = {
+        {3e9f, 1, "       DAY  7.82.1073691 TENTH INTERVAL"},
+        {INFINITY, 1, "       DAY  7.82.1073691 TENTH INTERVAL"},
+        {-3e9f, -1, "       DAY 12.17.-1073542 NINTH INTERVAL"},
+        {NAN, 0, "       DAY  0. 0. 0 TENTH PASS"},
+    };
+    for (auto c : cases) {
+        Session s("");
+        s.g.con.setWidth(40);
+        s.g.state.GameTime = c.time;
+        s.g.state.PassState = static_cast<std::int16_t>(c.pass);
+        DrawDate(s.g);
+        EXPECT_EQ(s.g.con.screen().rowText(25), c.line) << c.time;
+        EXPECT_EQ(s.g.con.screen().rowText(24), "") << c.time;
+    }
+}
+
+TEST(Clock, UpdateTimeNeverWraps) {
+    Session s("");
+    QuietGame(s);
+    GameState& st = s.g.state;
+    st.CharacterUpdateTime = std::numeric_limits<std::int32_t>::max() - 2;
+    PeriodicUpdate(s.g);
+    EXPECT_EQ(st.CharacterUpdateTime, std::numeric_limits<std::int32_t>::max());
+    PeriodicUpdate(s.g);
+    EXPECT_EQ(st.CharacterUpdateTime, std::numeric_limits<std::int32_t>::max());
 }
 
 TEST(Clock, WaitEndsOnAKeyAndPutsTheCursorBack) {

@@ -25,6 +25,25 @@ TEST(Format, SixteenBitAssignmentRefusesWhatDoesNotFit) {
     EXPECT_FALSE(ToInt16(-40000).has_value());
 }
 
+TEST(Format, SaturatingAssignmentNeverWraps) {
+    struct Case {
+        double in;
+        std::int32_t out;
+    } cases[] = {
+        {2.5, 2},
+        {-1.5, -2},
+        {2147483646.6, 2147483647},
+        {2147483648.0, 2147483647},
+        {1e39, 2147483647},
+        {INFINITY, 2147483647},
+        {-2147483648.4, -2147483647 - 1},
+        {-1e300, -2147483647 - 1},
+        {-INFINITY, -2147483647 - 1},
+        {NAN, 0},
+    };
+    for (auto c : cases) EXPECT_EQ(SaturatingInt32(c.in), c.out) << c.in;
+}
+
 TEST(Format, NumberValueTakesTheLeadingNumber) {
     struct Case {
         const char* text;
@@ -67,6 +86,8 @@ TEST(Format, ShortRealReadsBackToTheSameReal) {
         {0.001f, "1E-03"}, {12345678.0f, "1.234568E+07"}, {0.5f, ".5"},   {99999.94f, "99999.94"},
     };
     for (auto c : cases) EXPECT_EQ(ShortReal(c.v), c.text) << c.v;
+    EXPECT_EQ(NumberText(-INFINITY), "-INF ");
+    EXPECT_EQ(NumberText(NAN), " NAN ");
     // Every value the clock can reach survives the trip through text to 7
     // significant digits.
     for (float t = -20000.0f; t < 100000.0f; t += 7.77f) {

@@ -25,6 +25,14 @@ std::optional<std::int32_t> ToInt32(double v) {
     return static_cast<std::int32_t>(r);
 }
 
+std::int32_t SaturatingInt32(double v) {
+    if (std::isnan(v)) return 0;
+    double r = RoundHalfEven(v);
+    if (r <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+    if (r >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(r);
+}
+
 namespace {
 
 // Scans a number from `text`, skipping blanks anywhere inside it as the old
@@ -123,7 +131,9 @@ bool IsWholeNumberText(std::string_view text, double& value) {
 }
 
 std::string ShortReal(float v) {
+    if (std::isnan(v)) return "NAN";
     if (v < 0) v = -v;
+    if (std::isinf(v)) return "INF";
     if (v == 0) return "0";
     // The fewest significant digits (at most 7) that read back as the same real.
     char buf[64];

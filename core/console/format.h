@@ -18,6 +18,10 @@ double RoundHalfEven(double v);
 // empty when it does not fit.
 std::optional<std::int16_t> ToInt16(double v);
 std::optional<std::int32_t> ToInt32(double v);
+// The nearest whole number held within the 32-bit range (0 for a value that
+// is not a number): for values the rules round into a 32-bit variable where
+// an overflow must not wrap.
+std::int32_t SaturatingInt32(double v);
 
 // The number value of a text: blanks are skipped, then a sign, digits, a
 // point and fraction and an exponent are taken as long as they form a number.
@@ -29,7 +33,8 @@ double NumberValue(std::string_view text);
 bool IsWholeNumberText(std::string_view text, double& value);
 
 // The short decimal form of a 32-bit real, at most 7 significant digits and
-// without a sign: 2000, 1234.56, .06, 1E-03.
+// without a sign: 2000, 1234.56, .06, 1E-03. Infinity and not-a-number show
+// as INF and NAN; the save never holds them.
 std::string ShortReal(float v);
 
 // The standard number format: a blank or a minus sign, the digits, a blank.
