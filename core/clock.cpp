@@ -1,5 +1,6 @@
 #include "core/clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -208,7 +209,8 @@ void ClockTick(Game& g, bool& keySeen, DateMemo& memo) {
             memo = {first, second, third, s.PassState, g.con.screen().generation()};
         }
     }
-    s.GameTime += kTickUnits;
+    // Time stops at the end of its span, where every count of it still fits.
+    if (s.GameTime < kLatestGameTime) s.GameTime = std::min(s.GameTime + kTickUnits, kLatestGameTime);
     if (g.con.keyWaiting()) keySeen = true;
 
     if (s.GameTime > static_cast<double>(s.HatchTime) - 150 && s.ClutchState == 0) {

@@ -8,7 +8,7 @@ namespace korvanth {
 
 // How widely a regard shift of the clock scatters the new regard (rnd(S) - 1).
 constexpr int kRegardShiftSpread = 7;
-constexpr float kTickUnits = 0.06f;
+constexpr double kTickUnits = 0.06;
 
 // Ticks game time forward until a key waits (not read; EventCode is then 0)
 // or an event is raised in EventCode. Changes CurrentCharacter and the working

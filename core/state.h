@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -45,6 +46,23 @@ constexpr std::int16_t kEndOfGame = -9999;  // CurrentCharacter when the game is
 
 extern const char* const kWeyrName;  // "Zarozodu' Zovezur Ivuz"
 
+// The span of game time. A game begins at most ten Turns before the Pass
+// (-19999) and time only runs forward; the clock stops at kLatestGameTime,
+// years of play past the Pass's end (100000), where every time still fits the
+// 32-bit whole numbers that count it (update times, due times, the date).
+constexpr double kEarliestGameTime = -20000;
+constexpr double kPassEnd = 100000;
+constexpr double kLatestGameTime = 2e9;
+// Timers and due times run ahead of game time by at most a mating flight's
+// 500 + 3000 units; their span ends that far past the latest time, rounded up
+// to a value a save's 32-bit real holds exactly.
+constexpr double kLatestTimer = 2.000016e9;
+
+// The longest names the game makes: a rider's and the player's (the name
+// lists hold no longer ones), and a dragon's (the player's may have 10).
+constexpr std::size_t kLongestName = 8;
+constexpr std::size_t kLongestDragonName = 10;
+
 struct CharacterEntry {
     std::string name;  // empty: a vacant slot
     std::int32_t AttributeCode = 0;
@@ -64,8 +82,10 @@ struct GameState {
     std::int16_t Morale = 0, Fatigue = 0, Experience = 0, Health = 0, Digit5 = 0;
     std::int16_t DragonColour = 0, DragonHealth = 0, DragonStatus = 0;
 
-    // Clock. 20 units are a day of the date line, 2000 a Turn.
-    float GameTime = 0;
+    // Clock. 20 units are a day of the date line, 2000 a Turn. Game time is
+    // carried wider than the 32-bit real a save holds: in a float a tick's
+    // 0.06 starts to drift past 2^17 units and is lost altogether past 2^20.
+    double GameTime = 0;
     float StartTime = 0;
     std::int16_t PassState = 0;  // -1 Ninth Interval, 0 Tenth Pass, 1 Tenth Interval
     std::int32_t CharacterUpdateTime = 0;

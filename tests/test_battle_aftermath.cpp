@@ -221,7 +221,8 @@ TEST(BattleAftermath, WholeBattleUnattended) {
 // A whole game from late in the Pass to its end, with a "0" now and then for
 // whoever waits for an answer (a visitor's host, the continue prompts, the
 // menu) and never an order of the battle's: every Threadfall is fought out
-// unattended and the game reaches the Interval.
+// unattended and the game reaches the Interval. The conclaves stay away, the
+// called ones too: a "0" never sets the agenda when the weyr is to set it.
 TEST(BattleAftermath, WholePassUnattended) {
     std::string script = "type x\n";
     for (int i = 0; i < 200; ++i) script += "wait 100\ntype 0\nenter\n";
@@ -229,7 +230,9 @@ TEST(BattleAftermath, WholePassUnattended) {
     s.NewGame(45);
     GameState& st = s.g.state;
     st.HatchTime = st.ConclaveTime = st.LordHolderConclaveTime = st.FlightTime = 1e9f;
-    s.Run([&](Game& g) { MainLoop(g, GameRoutines()); });
+    Routines routines = GameRoutines();
+    routines.events[kEventCalledConclave] = [](Game&) {};
+    s.Run([&](Game& g) { MainLoop(g, routines); });
     int openings = 0;
     for (const auto& t : s.host().recordedAudio().tones)
         if (t.hz == 220) ++openings;

@@ -66,13 +66,14 @@ TEST(Clock, TimesNoGameReachesStillGiveADateOnItsRow) {
     // The breakdown holds the time within 32 bits: the date stops there,
     // and the line still fits row 25 without wrapping onto the menu.
     struct Case {
-        float time;
+        double time;
         int pass;
         const char* line;
     } cases[] = {
-        {3e9f, 1, "       DAY  7.82.1073691 TENTH INTERVAL"},
+        {3e9, 1, "       DAY  7.82.1073691 TENTH INTERVAL"},
         {INFINITY, 1, "       DAY  7.82.1073691 TENTH INTERVAL"},
-        {-3e9f, -1, "       DAY 12.17.-1073542 NINTH INTERVAL"},
+        {-3e9, -1, "       DAY 12.17.-1073542 NINTH INTERVAL"},
+        {-1e300, -1, "       DAY 12.17.-1073542 NINTH INTERVAL"},
         {NAN, 0, "       DAY  0. 0. 0 TENTH PASS"},
     };
     for (auto c : cases) {
@@ -95,6 +96,52 @@ TEST(Clock, UpdateTimeNeverWraps) {
     EXPECT_EQ(st.CharacterUpdateTime, std::numeric_limits<std::int32_t>::max());
     PeriodicUpdate(s.g);
     EXPECT_EQ(st.CharacterUpdateTime, std::numeric_limits<std::int32_t>::max());
+}
+
+TEST(Clock, EveryTickAddsItsShareHoweverLongTheGameRuns) {
+    // Far into the Tenth Interval a 32-bit real would round a tick's 0.06
+    // to 0.0625 (past 2^17) or lose it (past 2^20), and no timer would come due.
+    for (double start : {131072.0, 1048576.0, 2000000.0, 16777217.0, 1e9, 1.9e9}) {
+        Session s("");
+        QuietGame(s);
+        GameState& st = s.g.state;
+        st.PassState = 1;
+        st.GameTime = start;
+        for (float* t : {&st.ThreadTime, &st.HatchTime, &st.LordHolderConclaveTime, &st.FlightTime})
+            *t = static_cast<float>(kLatestTimer);
+        st.CharacterUpdateTime = 2100000000;
+        st.ConclaveTime = static_cast<float>(start + 100);
+        bool key = false;
+        DateMemo memo;
+        int dueAt = 0;
+        for (int tick = 1; tick <= 2500; ++tick) {
+            double before = st.GameTime;
+            ClockTick(s.g, key, memo);
+            ASSERT_NEAR(st.GameTime - before, 0.06, 1e-6) << start;
+            if (st.EventCode == kEventConclave && dueAt == 0) dueAt = tick;
+            st.EventCode = 0;
+        }
+        EXPECT_NEAR(st.GameTime - start, 150.0, 1e-3) << start;
+        // The timer holds what a 32-bit real makes of start + 100.
+        double ahead = static_cast<double>(st.ConclaveTime) - start;
+        ASSERT_GT(ahead, 0) << start;
+        EXPECT_NEAR(dueAt, ahead / 0.06, 1.0) << start;
+    }
+}
+
+TEST(Clock, TimeStopsAtTheEndOfItsSpan) {
+    Session s("");
+    QuietGame(s);
+    GameState& st = s.g.state;
+    st.PassState = 1;
+    st.GameTime = kLatestGameTime - 0.03;
+    bool key = false;
+    DateMemo memo;
+    ClockTick(s.g, key, memo);
+    EXPECT_EQ(st.GameTime, kLatestGameTime);
+    ClockTick(s.g, key, memo);
+    EXPECT_EQ(st.GameTime, kLatestGameTime);
+    EXPECT_EQ(s.g.con.screen().rowText(25), "       DAY  0. 0.999950 TENTH INTERVAL");
 }
 
 TEST(Clock, WaitEndsOnAKeyAndPutsTheCursorBack) {

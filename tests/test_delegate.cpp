@@ -422,3 +422,27 @@ TEST(Delegate, DueTimeOdds) {
     EXPECT_EQ(later.rbegin()->first, -84);
     EXPECT_NEAR(later[-284], n * 0.25 / 200, 60);
 }
+
+// Late in a long game the due time still lands ahead of the clock, and a time
+// no game reaches cannot wrap it round to the distant past.
+TEST(Delegate, DueTimeFitsHoweverLateTheGame) {
+    Session s("", 3);
+    Quiet(s.g.state);
+    GameState& st = s.g.state;
+    st.PassState = 1;
+    st.GameTime = kLatestGameTime - 300;
+    RecordDelegation(s.g, 6, 150);
+    EXPECT_GE(st.WingDelegateDue[6], kLatestGameTime - 250);
+    EXPECT_LE(st.WingDelegateDue[6], kLatestGameTime - 50);
+    bool key = false;
+    DateMemo memo;
+    for (int tick = 0; tick < 800; ++tick) {
+        ClockTick(s.g, key, memo);
+        ASSERT_NE(st.EventCode, kEventDelegationDue) << tick;
+    }
+    for (double beyond : {3e9, 1e300}) {
+        st.GameTime = beyond;
+        RecordDelegation(s.g, 6, 150);
+        EXPECT_EQ(st.WingDelegateDue[6], std::numeric_limits<std::int32_t>::max());
+    }
+}

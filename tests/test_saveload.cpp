@@ -59,10 +59,10 @@ void ExpectSameSavedState(const GameState& a, const GameState& b) {
     EXPECT_EQ(a.WeyrsecondCount, b.WeyrsecondCount);
     EXPECT_EQ(a.PassState, b.PassState);
     EXPECT_EQ(a.ConclaveHost, b.ConclaveHost);
-    float ra[] = {a.ThreadTime, a.HatchTime, a.ClutchState, a.ConclaveTime, a.LordHolderConclaveTime,
-                  a.FlightTime, a.GameTime,  a.StartTime};
-    float rb[] = {b.ThreadTime, b.HatchTime, b.ClutchState, b.ConclaveTime, b.LordHolderConclaveTime,
-                  b.FlightTime, b.GameTime,  b.StartTime};
+    double ra[] = {a.ThreadTime, a.HatchTime, a.ClutchState, a.ConclaveTime, a.LordHolderConclaveTime,
+                   a.FlightTime, a.GameTime,  a.StartTime};
+    double rb[] = {b.ThreadTime, b.HatchTime, b.ClutchState, b.ConclaveTime, b.LordHolderConclaveTime,
+                   b.FlightTime, b.GameTime,  b.StartTime};
     for (int i = 0; i < 8; ++i) EXPECT_NEAR(ra[i], rb[i], std::fabs(ra[i]) * 6e-7 + 1e-6) << i;
 }
 
