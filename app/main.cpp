@@ -163,8 +163,8 @@ Paths ResolvePaths(const Options& o) {
 // Everything the game needs from its folders, checked before the screen is
 // taken, so a broken installation says so plainly.
 void CheckFolders(const Paths& paths) {
-    ReadDataItems(paths, "VAELNAME.txt", kPersonNameCount);
-    ReadDataItems(paths, "DRGNNAME.txt", kDragonNameCount);
+    ReadNameList(paths, "VAELNAME.txt", kPersonNameCount, kLongestName);
+    ReadNameList(paths, "DRGNNAME.txt", kDragonNameCount, kLongestDragonName);
     ReadDataItems(paths, "placname.dat", kPlaceCount);
     std::error_code ec;
     std::filesystem::create_directories(paths.saveDir, ec);

@@ -77,4 +77,17 @@ void ReadPlaceNames(const Paths& paths, GameState& s) {
     std::copy(places.begin(), places.end(), s.PlaceNames.begin());
 }
 
+std::vector<std::string> ReadNameList(const Paths& paths, const std::string& name, std::size_t count,
+                                      std::size_t longest) {
+    std::vector<std::string> names = ReadDataItems(paths, name, count);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& n = names[i];
+        if (n.empty() || n.size() > longest || !PrintableText(n))
+            throw DataFileError("the data file " + FindDataFile(paths, name) + " holds a name the game cannot use, \"" +
+                                n + "\" (item " + std::to_string(i + 1) + "): names are 1 to " +
+                                std::to_string(longest) + " printable characters");
+    }
+    return names;
+}
+
 }  // namespace korvanth

@@ -38,4 +38,10 @@ std::vector<std::string> ReadDataItems(const Paths& paths, const std::string& na
 // DataFileError.
 void ReadPlaceNames(const Paths& paths, GameState& s);
 
+// The first `count` names of name list `name`. Each must be a name the game
+// can hold and show: 1 to `longest` printable characters; DataFileError
+// naming the file and the item otherwise.
+std::vector<std::string> ReadNameList(const Paths& paths, const std::string& name, std::size_t count,
+                                      std::size_t longest);
+
 }  // namespace korvanth

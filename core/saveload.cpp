@@ -3,7 +3,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "core/console/format.h"
@@ -26,6 +25,20 @@ void PutReal(std::string& out, float v) {
     out += "\r\n";
 }
 
+// A time as the file holds it: within the span the loader accepts, so that
+// nothing the game writes is refused when it is read back. Only a fault
+// elsewhere could put a time outside it.
+double Held(double v, double lo, double hi) {
+    if (!(v >= lo)) return lo;
+    return v > hi ? hi : v;
+}
+void PutTime(std::string& out, double v, double hi) {
+    PutReal(out, static_cast<float>(Held(v, kEarliestGameTime, hi)));
+}
+void PutWholeTime(std::string& out, std::int32_t v) {
+    PutInt(out, static_cast<std::int64_t>(Held(v, kEarliestGameTime, kLatestTimer)));
+}
+
 // Reads the items of a save one line at a time; the first fault is kept.
 class SaveReader {
 public:
@@ -42,7 +55,9 @@ public:
     }
     const std::string& error() const { return error_; }
 
-    std::string text() {
+    // A name: leading blanks are dropped and a comma ends it; trailing blanks
+    // are part of it. `required` for the slots the game never leaves vacant.
+    std::string name(std::size_t longest, bool required) {
         const std::string* line = next();
         if (!line) return {};
         std::string v = *line;
@@ -50,38 +65,54 @@ public:
         v = first == std::string::npos ? std::string() : v.substr(first);
         auto comma = v.find(',');
         if (comma != std::string::npos) v.resize(comma);
-        while (!v.empty() && v.back() == ' ') v.pop_back();
+        if (!PrintableText(v))
+            fail("UNPRINTABLE NAME");
+        else if (v.size() > longest)
+            fail("NAME TOO LONG");
+        else if (required && v.empty())
+            fail("NAME MISSING");
         return v;
     }
+    // A whole number within lo..hi.
+    std::int32_t whole(double lo, double hi) {
+        double v = RoundHalfEven(number());
+        if (!(v >= lo && v <= hi)) {
+            fail("NUMBER OUT OF RANGE");
+            return 0;
+        }
+        return static_cast<std::int32_t>(v);
+    }
+    // A packed code: 0 (a slot never used) or a 1 followed by its digits.
+    std::int32_t code(std::int32_t vacant) {
+        std::int32_t v = whole(0, 2.0 * vacant - 1);
+        if (v != 0 && v < vacant) fail("NUMBER OUT OF RANGE");
+        return v;
+    }
+    // A 32-bit real within lo..hi (both values a 32-bit real holds exactly).
+    float real(double lo, double hi) {
+        double v = number();
+        if (!(v >= lo && v <= hi)) {
+            fail("NUMBER OUT OF RANGE");
+            return 0;
+        }
+        return static_cast<float>(v);
+    }
+    void fail(const std::string& why) {
+        if (error_.empty()) error_ = why + " ON LINE " + std::to_string(pos_);
+    }
+
+private:
     double number() {
         const std::string* line = next();
         if (!line) return 0;
         double v = 0;
         bool blank = line->find_first_not_of(" \t") == std::string::npos;
-        if (blank || !IsWholeNumberText(*line, v)) fail("TEXT WHERE A NUMBER BELONGS ON LINE " + std::to_string(pos_));
+        if (blank || !IsWholeNumberText(*line, v)) fail("TEXT WHERE A NUMBER BELONGS");
         return v;
     }
-    std::int32_t int32() {
-        double v = number();
-        auto r = ToInt32(v);
-        if (!r) fail("NUMBER OUT OF RANGE ON LINE " + std::to_string(pos_));
-        return r.value_or(0);
-    }
-    std::int16_t int16() {
-        double v = number();
-        auto r = ToInt16(v);
-        if (!r) fail("NUMBER OUT OF RANGE ON LINE " + std::to_string(pos_));
-        return r.value_or(0);
-    }
-    float real() { return static_cast<float>(number()); }
-    void fail(const std::string& why) {
-        if (error_.empty()) error_ = why;
-    }
-
-private:
     const std::string* next() {
         if (pos_ >= lines_.size()) {
-            fail("THE FILE ENDS EARLY");
+            if (error_.empty()) error_ = "THE FILE ENDS EARLY";
             ++pos_;
             return nullptr;
         }
@@ -105,15 +136,19 @@ std::string SaveText(const GameState& s) {
         PutText(out, d.name);
         PutInt(out, d.DragonCode);
     }
-    for (float t : {s.ThreadTime, s.HatchTime, s.ClutchState, s.ConclaveTime, s.LordHolderConclaveTime, s.FlightTime})
-        PutReal(out, t);
+    PutTime(out, s.ThreadTime, kLatestTimer);
+    PutTime(out, s.HatchTime, kLatestTimer);
+    PutReal(out, s.ClutchState);
+    PutTime(out, s.ConclaveTime, kLatestTimer);
+    PutTime(out, s.LordHolderConclaveTime, kLatestTimer);
+    PutTime(out, s.FlightTime, kLatestTimer);
     for (int w = 0; w < kWings; ++w) {
         PutInt(out, s.WingDelegate[static_cast<std::size_t>(w)]);
-        PutInt(out, s.WingDelegateDue[static_cast<std::size_t>(w)]);
+        PutWholeTime(out, s.WingDelegateDue[static_cast<std::size_t>(w)]);
     }
-    PutReal(out, s.GameTime);
-    PutInt(out, s.CharacterUpdateTime);
-    PutReal(out, s.StartTime);
+    PutTime(out, s.GameTime, kLatestGameTime);
+    PutWholeTime(out, s.CharacterUpdateTime);
+    PutTime(out, s.StartTime, kPassEnd);
     PutInt(out, s.WeyrlingmasterCount);
     PutInt(out, s.WeyrsecondCount);
     PutInt(out, s.PassState);
@@ -122,37 +157,45 @@ std::string SaveText(const GameState& s) {
 }
 
 std::string ParseSave(const std::string& text, GameState& out) {
+    // Every value is held to what the game can write and play: times within
+    // their span, codes in their digit layout, names as long as the game
+    // makes them, and the indexes and counts that screens and scenes use.
     SaveReader in(text);
     GameState s = out;  // the unsaved values carry over; the rest is replaced
-    for (auto& c : s.CharacterTable) {
-        c.name = in.text();
-        c.AttributeCode = in.int32();
+    for (int i = 0; i < kCharacterSlots; ++i) {
+        auto& c = s.CharacterTable[static_cast<std::size_t>(i)];
+        bool kept = i == kPlayer || (i >= kFirstWeyrleader && i <= kLastHolder);
+        c.name = in.name(kLongestName, kept);
+        c.AttributeCode = in.code(kVacantCode);
     }
-    for (auto& d : s.DragonTable) {
-        d.name = in.text();
-        d.DragonCode = in.int16();
+    for (int i = 0; i < kDragonSlots; ++i) {
+        auto& d = s.DragonTable[static_cast<std::size_t>(i)];
+        d.name = in.name(kLongestDragonName, i == kPlayer);
+        d.DragonCode = static_cast<std::int16_t>(in.code(kVacantDragon));
     }
-    for (float* t :
-         {&s.ThreadTime, &s.HatchTime, &s.ClutchState, &s.ConclaveTime, &s.LordHolderConclaveTime, &s.FlightTime})
-        *t = in.real();
+    s.ThreadTime = in.real(kEarliestGameTime, kLatestTimer);
+    s.HatchTime = in.real(kEarliestGameTime, kLatestTimer);
+    s.ClutchState = in.real(0, 2);
+    if (s.ClutchState != 0 && s.ClutchState != 1 && s.ClutchState != 2) in.fail("NUMBER OUT OF RANGE");
+    s.ConclaveTime = in.real(kEarliestGameTime, kLatestTimer);
+    s.LordHolderConclaveTime = in.real(kEarliestGameTime, kLatestTimer);
+    s.FlightTime = in.real(kEarliestGameTime, kLatestTimer);
     for (int w = 0; w < kWings; ++w) {
-        s.WingDelegate[static_cast<std::size_t>(w)] = in.int32();
-        s.WingDelegateDue[static_cast<std::size_t>(w)] = in.int32();
+        // At home, or sent to another weyr's leader, a weyrcraftsman, a
+        // Craftmaster or a holder.
+        std::int32_t to = in.whole(0, kLastHolder);
+        if (to != 0 && to < kFirstWeyrleader) in.fail("NUMBER OUT OF RANGE");
+        s.WingDelegate[static_cast<std::size_t>(w)] = to;
+        s.WingDelegateDue[static_cast<std::size_t>(w)] = in.whole(kEarliestGameTime, kLatestTimer);
     }
-    s.GameTime = in.real();
-    s.CharacterUpdateTime = in.int32();
-    s.StartTime = in.real();
-    s.WeyrlingmasterCount = in.int16();
-    s.WeyrsecondCount = in.int16();
-    s.PassState = in.int16();
-    s.ConclaveHost = in.int16();
+    s.GameTime = in.real(kEarliestGameTime, kLatestGameTime);
+    s.CharacterUpdateTime = in.whole(kEarliestGameTime, kLatestTimer);
+    s.StartTime = in.real(kEarliestGameTime, kPassEnd);
+    s.WeyrlingmasterCount = static_cast<std::int16_t>(in.whole(0, kLastRider + 1));
+    s.WeyrsecondCount = static_cast<std::int16_t>(in.whole(0, kLastRider + 1));
+    s.PassState = static_cast<std::int16_t>(in.whole(-1, 1));
+    s.ConclaveHost = static_cast<std::int16_t>(in.whole(1, 8));
     if (!in.error().empty()) return in.error();
-    // Values that later screens use as indexes: a genuine save never holds
-    // anything else, so anything else means the file was damaged.
-    for (std::int32_t d : s.WingDelegate)
-        if (d < 0 || d > kLastHolder) return "A WING DELEGATION IS OUT OF RANGE";
-    if (s.PassState < -1 || s.PassState > 1) return "THE PASS STATE IS OUT OF RANGE";
-    if (s.ConclaveHost < 1 || s.ConclaveHost > 8) return "THE CONCLAVE HOST IS OUT OF RANGE";
     out = std::move(s);
     return {};
 }
@@ -162,6 +205,47 @@ std::string SavePath(const Paths& paths, const std::string& letter) {
     for (char c : letter) l += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return (std::filesystem::path(paths.saveDir) / ("vael_" + l + ".sav")).string();
 }
+
+namespace {
+
+// A genuine save is some ten thousand bytes; a file far larger is not one,
+// and is not read into memory whole.
+constexpr std::uintmax_t kLongestSave = 1 << 20;
+
+// Reads the save of `letter` into the game, with its banner. Returns the
+// refusal to show when it could not, the game then left as it was.
+std::string ReadSave(Game& g, const std::string& letter) {
+    std::string name = "VAEL_" + Upper(letter) + ".SAV";
+    std::filesystem::path path = SavePath(g.paths, letter);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        // A save made on a machine that kept the capital letter.
+        std::filesystem::path upper = std::filesystem::path(g.paths.saveDir) / ("vael_" + Upper(letter) + ".sav");
+        if (std::filesystem::exists(upper, ec)) path = upper;
+    }
+    g.con.printLine();
+    auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return "NO SAVED GAME " + name;
+    if (status.type() != std::filesystem::file_type::regular) return "CANNOT READ " + name;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "CANNOT READ " + name;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec) return "CANNOT READ " + name;
+    g.con.printLine("LOADING " + name);
+    std::string why = "THE FILE IS TOO LONG";
+    if (size <= kLongestSave) {
+        // A read that fails part way looks like an early end to a stream, so
+        // the bytes read are held against the size.
+        std::string text(static_cast<std::size_t>(size), '\0');
+        in.read(text.data(), static_cast<std::streamsize>(size));
+        if (static_cast<std::uintmax_t>(in.gcount()) != size) return "CANNOT READ " + name;
+        why = ParseSave(text, g.state);
+    }
+    if (!why.empty()) g.con.printLine(name + " IS DAMAGED:");
+    return why;
+}
+
+}  // namespace
 
 std::string FileLetterScreen(Game& g, int mode) {
     while (true) {
@@ -214,28 +298,8 @@ bool LoadGame(Game& g) {
     while (true) {
         std::string letter = FileLetterScreen(g, mode);
         if (letter.empty()) return false;
-        std::string name = "VAEL_" + Upper(letter) + ".SAV";
-        std::string path = SavePath(g.paths, letter);
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec)) {
-            // A save made on a machine that kept the capital letter.
-            std::string upper = (std::filesystem::path(g.paths.saveDir) / ("vael_" + Upper(letter) + ".sav")).string();
-            if (std::filesystem::is_regular_file(upper, ec)) path = upper;
-        }
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            g.con.printLine();
-            Refuse(g, "NO SAVED GAME " + name);
-            if (mode == 1) continue;
-            return false;
-        }
-        g.con.printLine();
-        g.con.printLine("LOADING " + name);
-        std::stringstream buf;
-        buf << in.rdbuf();
-        std::string why = in.bad() ? "THE FILE CANNOT BE READ" : ParseSave(buf.str(), g.state);
+        std::string why = ReadSave(g, letter);
         if (why.empty()) return true;
-        g.con.printLine(name + " IS DAMAGED:");
         Refuse(g, why);
         if (mode == 1) continue;
         return false;

@@ -98,7 +98,8 @@ void WriteList(Game& g, const std::string& base, const std::vector<std::string>&
 }  // namespace
 
 std::vector<std::string> ShuffleNameList(Game& g, const std::string& base, std::size_t count) {
-    std::vector<std::string> items = ReadDataItems(g.paths, base + ".txt", count);
+    std::size_t longest = base == "DRGNNAME" ? kLongestDragonName : kLongestName;
+    std::vector<std::string> items = ReadNameList(g.paths, base + ".txt", count, longest);
     const int last = static_cast<int>(count) - 1;
     for (int i = 0; i <= last; ++i) {
         int j = 1 + g.rng.rnd(last);

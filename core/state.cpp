@@ -1,10 +1,16 @@
 #include "core/state.h"
 
+#include <algorithm>
+
 #include "core/console/format.h"
 
 namespace korvanth {
 
 const char* const kWeyrName = "Zarozodu' Zovezur Ivuz";
+
+bool PrintableText(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 32 && c <= 126; });
+}
 
 int CodeDigit(std::int32_t code, int k) {
     // The digits of the code's text without its sign; digit k is the (k+1)th

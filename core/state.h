@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace korvanth {
 
@@ -117,6 +118,9 @@ inline const std::string& NameOf(const GameState& s, int i) {
 inline const std::string& DragonNameOf(const GameState& s, int i) {
     return s.DragonTable[static_cast<std::size_t>(i)].name;
 }
+// True when every character of `text` is printable ASCII: what the keyboard
+// lets a player type into a name, and what the screens show one cell each.
+bool PrintableText(std::string_view text);
 
 // Digit k (1-based) of the decimal text of a code: the character after the
 // leading 1. Missing digits count 0, so 0, 100000 and 1000 unpack to zeros.

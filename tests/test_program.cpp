@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "tests/harness.h"
 
@@ -66,6 +68,40 @@ TEST(Program, AMissingDataFileIsNamedWithTheFoldersSearched) {
     r = Korvanth("--data-dir '" + data.path() + "' --save-dir '" + save.path() + "' --script /dev/null");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("holds 3 items; the game needs 225"), std::string::npos) << r.out;
+}
+
+TEST(Program, ANameListWithANameTheGameCannotHoldIsRefused) {
+    // Every name the game makes must come back from its own save, so a list
+    // name too long for the screens, empty or unprintable stops the start.
+    namespace fs = std::filesystem;
+    fs::path shipped(KORVANTH_SOURCE_DATA_DIR);
+    struct Case {
+        const char* file;
+        std::string name;
+        const char* message;
+    } cases[] = {
+        {"VAELNAME.txt", "Abcdefghi", "holds a name the game cannot use, \"Abcdefghi\" (item 5): names are 1 to 8"},
+        {"DRGNNAME.txt", "Abcdefghijth", "(item 5): names are 1 to 10 printable characters"},
+        {"VAELNAME.txt", "", "holds a name the game cannot use, \"\" (item 5)"},
+        {"VAELNAME.txt", "Ab\x01c", "(item 5)"},
+    };
+    for (const Case& c : cases) {
+        TempDir data, save;
+        for (const char* f : {"VAELNAME.txt", "DRGNNAME.txt", "placname.dat", "BALLADS.TXT"})
+            fs::copy_file(shipped / f, fs::path(data.path()) / f);
+        std::vector<std::string> lines;
+        {
+            std::ifstream in(shipped / c.file);
+            for (std::string l; std::getline(in, l);) lines.push_back(l);
+        }
+        lines[4] = c.name;
+        std::ofstream out(fs::path(data.path()) / c.file, std::ios::trunc);
+        for (auto& l : lines) out << l << "\n";
+        out.close();
+        Result r = Korvanth("--data-dir '" + data.path() + "' --save-dir '" + save.path() + "' --script /dev/null");
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    }
 }
 
 TEST(Program, AMalformedScriptLineStopsTheRun) {

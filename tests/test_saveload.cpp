@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "core/mainloop.h"
@@ -128,6 +129,7 @@ TEST(SaveFormat, ReaderAcceptsTheOldForms) {
     lines[775] = "1E-03 ";  // the exponent form
     lines[1] = "   153741";
     lines[0] = "   Sh'vel,tail";  // leading blanks dropped; a comma ends a text
+    lines[2] = "T'r5  ";          // trailing blanks are part of the name
     std::string text;
     for (auto& l : lines) text += l + "\r\n";
     GameState back;
@@ -136,34 +138,141 @@ TEST(SaveFormat, ReaderAcceptsTheOldForms) {
     EXPECT_FLOAT_EQ(back.HatchTime, 0.001f);
     EXPECT_EQ(back.CharacterTable[0].AttributeCode, 153741);
     EXPECT_EQ(back.CharacterTable[0].name, "Sh'vel");
+    EXPECT_EQ(back.CharacterTable[1].name, "T'r5  ");
+    EXPECT_EQ(Lines(SaveText(back))[2], "T'r5  ");
 }
 
-TEST(SaveFormat, DamagedFilesAreRefusedAndChangeNothing) {
+// Hand-edited and damaged saves: each refused with the line it names, and the
+// game it was to replace left as it was.
+TEST(SaveFormat, ValuesTheGameCannotHoldAreRefused) {
     Session s("");
     s.NewGame(0);
-    std::string good = SaveText(s.g.state);
-    auto lines = Lines(good);
-    auto join = [](std::vector<std::string> l) {
-        std::string t;
-        for (auto& x : l) t += x + "\r\n";
-        return t;
+    const auto good = Lines(SaveText(s.g.state));
+    struct Edit {
+        int line;  // 1-based
+        std::string text;
     };
-    std::vector<std::string> shortFile(lines.begin(), lines.begin() + 806);
-    auto textForNumber = lines;
-    textForNumber[1] = "Sh'vel";
-    auto tooBig = lines;
-    tooBig[515] = " 40000 ";  // a dragon code is 16-bit
-    auto badDelegate = lines;
-    badDelegate[780] = " 300 ";
-    auto empty = lines;
-    empty[806] = "";
-    for (const std::string& text :
-         {join(shortFile), join(textForNumber), join(tooBig), join(badDelegate), join(empty), std::string()}) {
-        GameState target;
-        target.CharacterTable[0].name = "Mine";
-        EXPECT_NE(ParseSave(text, target), "");
-        EXPECT_EQ(target.CharacterTable[0].name, "Mine");
+    struct Case {
+        std::vector<Edit> edits;
+        const char* why;
+    } cases[] = {
+        {{{801, " 2147483648 "}}, "NUMBER OUT OF RANGE ON LINE 801"},
+        {{{801, " 1e39 "}}, "NUMBER OUT OF RANGE ON LINE 801"},
+        {{{801, " 1e400 "}}, "NUMBER OUT OF RANGE ON LINE 801"},
+        {{{801, " 3e9 "}, {802, " 2147483647 "}}, "NUMBER OUT OF RANGE ON LINE 801"},
+        {{{801, " 2000000001 "}}, "NUMBER OUT OF RANGE ON LINE 801"},
+        {{{801, "-20001 "}}, "NUMBER OUT OF RANGE ON LINE 801"},
+        {{{802, " 2147483647 "}}, "NUMBER OUT OF RANGE ON LINE 802"},
+        {{{801, " 2147483520 "}, {775, " 1e39 "}, {776, " 1e39 "}}, "NUMBER OUT OF RANGE ON LINE 775"},
+        {{{780, "-1e39 "}}, "NUMBER OUT OF RANGE ON LINE 780"},
+        {{{777, " 3 "}}, "NUMBER OUT OF RANGE ON LINE 777"},
+        {{{777, " .5 "}}, "NUMBER OUT OF RANGE ON LINE 777"},
+        {{{803, " 100001 "}}, "NUMBER OUT OF RANGE ON LINE 803"},
+        {{{781, " 5 "}}, "NUMBER OUT OF RANGE ON LINE 781"},
+        {{{781, " 166 "}}, "NUMBER OUT OF RANGE ON LINE 781"},
+        {{{782, " 2147483647 "}}, "NUMBER OUT OF RANGE ON LINE 782"},
+        {{{804, " 101 "}}, "NUMBER OUT OF RANGE ON LINE 804"},
+        {{{805, "-1 "}}, "NUMBER OUT OF RANGE ON LINE 805"},
+        {{{806, " 2 "}}, "NUMBER OUT OF RANGE ON LINE 806"},
+        {{{807, " 9 "}}, "NUMBER OUT OF RANGE ON LINE 807"},
+        {{{807, " 0 "}}, "NUMBER OUT OF RANGE ON LINE 807"},
+        {{{2, " 99999 "}}, "NUMBER OUT OF RANGE ON LINE 2"},
+        {{{2, " 200000 "}}, "NUMBER OUT OF RANGE ON LINE 2"},
+        {{{2, "-153741 "}}, "NUMBER OUT OF RANGE ON LINE 2"},
+        {{{516, " 999 "}}, "NUMBER OUT OF RANGE ON LINE 516"},
+        {{{516, " 40000 "}}, "NUMBER OUT OF RANGE ON LINE 516"},
+        {{{1, std::string(300, 'a')}}, "NAME TOO LONG ON LINE 1"},
+        {{{3, "Abcdefghi"}}, "NAME TOO LONG ON LINE 3"},
+        {{{515, "Quilthabcdeth"}}, "NAME TOO LONG ON LINE 515"},
+        {{{1, ""}}, "NAME MISSING ON LINE 1"},
+        {{{247, "  "}}, "NAME MISSING ON LINE 247"},  // the first other Weyrleader
+        {{{331, ""}}, "NAME MISSING ON LINE 331"},    // the last holder
+        {{{515, ""}}, "NAME MISSING ON LINE 515"},    // the player's dragon
+        {{{1, "J'x\ten"}}, "UNPRINTABLE NAME ON LINE 1"},
+        {{{3, "K'r\x7fn"}}, "UNPRINTABLE NAME ON LINE 3"},
+        {{{3, "K'r\xc3\xa9n"}}, "UNPRINTABLE NAME ON LINE 3"},
+        {{{517, "Zi\x07th"}}, "UNPRINTABLE NAME ON LINE 517"},
+        {{{2, "Sh'vel"}}, "TEXT WHERE A NUMBER BELONGS ON LINE 2"},
+        {{{807, ""}}, "TEXT WHERE A NUMBER BELONGS ON LINE 807"},
+    };
+    for (const Case& c : cases) {
+        auto lines = good;
+        for (const Edit& e : c.edits) lines[static_cast<std::size_t>(e.line - 1)] = e.text;
+        std::string text;
+        for (auto& l : lines) text += l + "\r\n";
+        GameState target = s.g.state;
+        target.EventCode = 7;
+        std::string before = SaveText(target);
+        EXPECT_EQ(ParseSave(text, target), c.why) << c.edits[0].line << ": " << c.edits[0].text;
+        EXPECT_EQ(SaveText(target), before) << c.why;
+        EXPECT_EQ(target.EventCode, 7);
     }
+    // A file that stops short, or holds nothing at all.
+    std::string shortFile;
+    for (std::size_t i = 0; i + 1 < good.size(); ++i) shortFile += good[i] + "\r\n";
+    for (const std::string& text : {shortFile, std::string()}) {
+        GameState target = s.g.state;
+        EXPECT_EQ(ParseSave(text, target), "THE FILE ENDS EARLY");
+    }
+}
+
+// The edges of every span load: what the game can reach is never refused.
+TEST(SaveFormat, TheEdgesOfEverySpanLoad) {
+    Session s("");
+    s.NewGame(0);
+    auto lines = Lines(SaveText(s.g.state));
+    auto set = [&](int line, const std::string& text) { lines[static_cast<std::size_t>(line - 1)] = text; };
+    set(1, "Abcdefgh");
+    set(2, " 100000 ");
+    set(4, " 199999 ");
+    set(6, " 0 ");
+    set(515, "Abcdefghth");
+    set(516, " 1999 ");
+    set(775, "-20000 ");
+    set(776, " 2.000016E+09 ");
+    set(777, " 2 ");
+    set(781, " 123 ");
+    set(782, "-20000 ");
+    set(783, " 165 ");
+    set(784, " 2000016000 ");
+    set(801, " 2E+09 ");
+    set(802, " 2000016000 ");
+    set(803, " 100000 ");
+    set(804, " 100 ");
+    set(806, "-1 ");
+    set(807, " 8 ");
+    std::string text;
+    for (auto& l : lines) text += l + "\r\n";
+    GameState back;
+    ASSERT_EQ(ParseSave(text, back), "");
+    EXPECT_EQ(back.GameTime, kLatestGameTime);
+    EXPECT_EQ(back.HatchTime, static_cast<float>(kLatestTimer));
+    EXPECT_EQ(SaveText(back), text);
+}
+
+// Whatever a fault elsewhere leaves in the times, the file the game writes
+// holds numbers it reads back, and reads back to the same file.
+TEST(SaveFormat, TheWriterNeverWritesWhatTheReaderRefuses) {
+    Session s("");
+    s.NewGame(0);
+    GameState& st = s.g.state;
+    st.GameTime = 1e300;
+    st.ThreadTime = INFINITY;
+    st.HatchTime = -INFINITY;
+    st.FlightTime = NAN;
+    st.StartTime = 3e9f;
+    st.CharacterUpdateTime = std::numeric_limits<std::int32_t>::max();
+    st.WingDelegateDue[4] = std::numeric_limits<std::int32_t>::min();
+    std::string text = SaveText(st);
+    auto lines = Lines(text);
+    EXPECT_EQ(lines[800], " 2E+09 ");
+    EXPECT_EQ(lines[774], " 2.000016E+09 ");
+    EXPECT_EQ(lines[775], "-20000 ");
+    EXPECT_EQ(lines[779], "-20000 ");
+    EXPECT_EQ(lines[802], " 100000 ");
+    GameState back;
+    ASSERT_EQ(ParseSave(text, back), "");
+    EXPECT_EQ(SaveText(back), text);
 }
 
 TEST(SaveCommands, SaveThenLoadFromTheMenu) {
@@ -214,7 +323,7 @@ TEST(SaveCommands, EmptyAnswerCancelsExceptAtStartUp) {
 TEST(SaveCommands, MissingOrDamagedSaveKeepsTheGame) {
     Session s(Script({"type q", "enter", "screen", "wait 2", "type d", "enter", "screen"}));
     s.NewGame(0);
-    WriteFile(s.paths().saveDir + "/vael_d.sav", "J'xen\r\n 123 \r\n");
+    WriteFile(s.paths().saveDir + "/vael_d.sav", "J'xen\r\n 153741 \r\n");
     GameState before = s.g.state;
     s.Run([](Game& g) {
         EXPECT_FALSE(LoadGame(g));
@@ -225,6 +334,24 @@ TEST(SaveCommands, MissingOrDamagedSaveKeepsTheGame) {
     EXPECT_EQ(s.row(1, 8), "VAEL_D.SAV IS DAMAGED:");
     EXPECT_EQ(s.row(1, 9), "THE FILE ENDS EARLY");
     EXPECT_EQ(s.host().recordedAudio().bells.size(), 4u);
+    ExpectSameSavedState(before, s.g.state);
+}
+
+TEST(SaveCommands, ASaveThatIsNotAFileCannotBeRead) {
+    Session s(Script({"type a", "enter", "screen", "wait 2", "type f", "enter", "screen"}));
+    s.NewGame(0);
+    std::filesystem::create_directory(s.paths().saveDir + "/vael_a.sav");
+    // Far longer than any save: a file of the right lines and then junk.
+    WriteFile(s.paths().saveDir + "/vael_f.sav", SaveText(s.g.state) + std::string(2 << 20, 'x'));
+    GameState before = s.g.state;
+    s.Run([](Game& g) {
+        EXPECT_FALSE(LoadGame(g));
+        EXPECT_FALSE(LoadGame(g));
+    });
+    EXPECT_EQ(s.row(0, 7), "CANNOT READ VAEL_A.SAV");
+    EXPECT_EQ(s.row(0, 8), "");
+    EXPECT_EQ(s.row(1, 8), "VAEL_F.SAV IS DAMAGED:");
+    EXPECT_EQ(s.row(1, 9), "THE FILE IS TOO LONG");
     ExpectSameSavedState(before, s.g.state);
 }
 
