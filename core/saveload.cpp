@@ -263,34 +263,56 @@ std::string FileLetterScreen(Game& g, int mode) {
     }
 }
 
+SaveDisk::Result SaveDisk::write(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return Result::NotMade;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    // A full disk may tell only when the last of the file goes out.
+    out.close();
+    return out ? Result::Written : Result::NotWritten;
+}
+
+bool SaveDisk::replace(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    return !ec;
+}
+
 void SaveGame(Game& g) {
+    SaveDisk disk;
+    SaveGame(g, disk);
+}
+
+void SaveGame(Game& g, SaveDisk& disk) {
     std::string letter = FileLetterScreen(g, 2);
     if (letter.empty()) return;
+    std::string name = "VAEL_" + Upper(letter) + ".SAV";
     std::string path = SavePath(g.paths, letter);
     g.con.printLine();
-    g.con.printLine("SAVING VAEL_" + Upper(letter) + ".SAV");
+    g.con.printLine("SAVING " + name);
     // Written beside the old save and renamed over it only when complete, so a
     // failed save leaves the previous one whole.
     std::string tmp = path + ".tmp";
-    bool ok = false;
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (out) {
-            std::string text = SaveText(g.state);
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            out.flush();
-            ok = static_cast<bool>(out);
-        }
-    }
+    std::string why;
     std::error_code ec;
-    if (ok) {
-        std::filesystem::rename(tmp, path, ec);
-        ok = !ec;
+    auto type = std::filesystem::status(path, ec).type();
+    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular) {
+        why = "IT IS NOT A FILE";
+    } else {
+        switch (disk.write(tmp, SaveText(g.state))) {
+            case SaveDisk::Result::NotMade: why = "THE SAVE FOLDER CANNOT BE WRITTEN"; break;
+            case SaveDisk::Result::NotWritten: why = "THE DISK IS FULL OR FAILING"; break;
+            case SaveDisk::Result::Written:
+                if (!disk.replace(tmp, path)) why = "THE OLD SAVE CANNOT BE REPLACED";
+                break;
+        }
+        // What was made of the new file goes; a folder of that name is not ours.
+        if (!why.empty() && std::filesystem::is_regular_file(tmp, ec)) std::filesystem::remove(tmp, ec);
     }
-    if (!ok) {
-        std::filesystem::remove(tmp, ec);
-        Refuse(g, "CANNOT SAVE VAEL_" + Upper(letter) + ".SAV");
-    }
+    if (why.empty()) return;
+    g.con.printLine("CANNOT SAVE " + name + ":");
+    Refuse(g, why);
 }
 
 bool LoadGame(Game& g) {

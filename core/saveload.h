@@ -24,9 +24,22 @@ std::string FileLetterScreen(Game& g, int mode);
 // The file of a save letter (a and A name the same file).
 std::string SavePath(const Paths& paths, const std::string& letter);
 
+// The disk steps of a save, a seam where tests make the disk fail.
+class SaveDisk {
+public:
+    enum class Result { Written, NotMade, NotWritten };
+    virtual ~SaveDisk() = default;
+    // Writes `text` to a new file `path`, flushed and closed.
+    virtual Result write(const std::string& path, const std::string& text);
+    // Puts file `from` in the place of file `to`; false when it could not.
+    virtual bool replace(const std::string& from, const std::string& to);
+};
+
 // Command 9 and command 10 (and the start-up reload). LoadGame returns true
-// when a game was loaded.
+// when a game was loaded. A save that fails on the disk says why and leaves
+// the previous save of its letter whole.
 void SaveGame(Game& g);
+void SaveGame(Game& g, SaveDisk& disk);
 bool LoadGame(Game& g);
 
 }  // namespace korvanth

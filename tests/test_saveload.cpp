@@ -355,18 +355,87 @@ TEST(SaveCommands, ASaveThatIsNotAFileCannotBeRead) {
     ExpectSameSavedState(before, s.g.state);
 }
 
+namespace {
+
+// A disk that fills up part way through the new file: the part written stays
+// behind as a full disk leaves it, and the rest goes to /dev/full, which
+// fails every write as a full disk does.
+struct FullDisk : SaveDisk {
+    Result write(const std::string& path, const std::string& text) override {
+        std::ofstream(path, std::ios::binary) << text.substr(0, 100);
+        return SaveDisk::write("/dev/full", text);
+    }
+};
+
+// A folder that refuses new files; used where the test runs with the power
+// to write into any folder, when taking the folder's write permission away
+// does not stop it.
+struct ClosedFolder : SaveDisk {
+    Result write(const std::string&, const std::string&) override { return Result::NotMade; }
+};
+
+// The new file is written, but cannot take the old one's place.
+struct StuckRename : SaveDisk {
+    bool replace(const std::string&, const std::string&) override { return false; }
+};
+
+bool CanWriteInto(const std::string& dir) {
+    std::string probe = dir + "/probe";
+    bool made = static_cast<bool>(std::ofstream(probe));
+    std::filesystem::remove(probe);
+    return made;
+}
+
+}  // namespace
+
+// Whatever the disk does, a save that fails says why, and the previous save
+// of its letter is left whole.
 TEST(SaveCommands, AFailedSaveLeavesThePreviousSaveWhole) {
-    Session s(Script({"type c", "enter", "screen"}));
-    s.NewGame(0);
-    std::string path = s.paths().saveDir + "/vael_c.sav";
-    WriteFile(path, "the old save");
-    // The temporary file cannot be made: a folder stands in its way.
-    std::filesystem::create_directory(path + ".tmp");
-    s.Run([](Game& g) { SaveGame(g); });
-    EXPECT_EQ(ReadFile(path), "the old save");
-    EXPECT_EQ(s.row(0, 7), "SAVING VAEL_C.SAV");
-    EXPECT_EQ(s.row(0, 8), "CANNOT SAVE VAEL_C.SAV");
-    EXPECT_EQ(s.host().recordedAudio().bells.size(), 2u);
+    namespace fs = std::filesystem;
+    enum Setup { TmpIsAFolder, FolderNotWritable, DiskFull, SaveIsAFolder, RenameFails };
+    struct Case {
+        Setup setup;
+        const char* why;
+    } cases[] = {
+        {TmpIsAFolder, "THE SAVE FOLDER CANNOT BE WRITTEN"}, {FolderNotWritable, "THE SAVE FOLDER CANNOT BE WRITTEN"},
+        {DiskFull, "THE DISK IS FULL OR FAILING"},           {SaveIsAFolder, "IT IS NOT A FILE"},
+        {RenameFails, "THE OLD SAVE CANNOT BE REPLACED"},
+    };
+    for (const Case& c : cases) {
+        if (c.setup == DiskFull && !fs::exists("/dev/full")) continue;
+        Session s(Script({"type c", "enter", "screen"}));
+        s.NewGame(0);
+        std::string dir = s.paths().saveDir, path = dir + "/vael_c.sav", kept = path;
+        SaveDisk real;
+        FullDisk full;
+        ClosedFolder closed;
+        StuckRename stuck;
+        SaveDisk* disk = &real;
+        if (c.setup == SaveIsAFolder) {
+            fs::create_directory(path);
+            kept = path + "/inside";
+        }
+        WriteFile(kept, "the old save");
+        if (c.setup == TmpIsAFolder) fs::create_directory(path + ".tmp");
+        if (c.setup == FolderNotWritable) {
+            fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+            if (CanWriteInto(dir)) disk = &closed;
+        }
+        if (c.setup == DiskFull) disk = &full;
+        if (c.setup == RenameFails) disk = &stuck;
+        s.Run([&](Game& g) { SaveGame(g, *disk); });
+        fs::permissions(dir, fs::perms::owner_all);
+        EXPECT_EQ(ReadFile(kept), "the old save") << c.why;
+        EXPECT_EQ(s.row(0, 7), "SAVING VAEL_C.SAV");
+        EXPECT_EQ(s.row(0, 8), "CANNOT SAVE VAEL_C.SAV:");
+        EXPECT_EQ(s.row(0, 9), c.why);
+        EXPECT_EQ(s.host().recordedAudio().bells.size(), 2u);
+        // Nothing of the new file is left behind; a folder in its way stays.
+        EXPECT_FALSE(fs::is_regular_file(path + ".tmp")) << c.why;
+        if (c.setup == TmpIsAFolder) {
+            EXPECT_TRUE(fs::is_directory(path + ".tmp"));
+        }
+    }
 }
 
 TEST(SaveCommands, SmallAndCapitalLettersNameTheSameSave) {
