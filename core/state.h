@@ -84,8 +84,8 @@ struct GameState {
     std::int16_t DragonColour = 0, DragonHealth = 0, DragonStatus = 0;
 
     // Clock. 20 units are a day of the date line, 2000 a Turn. Game time is
-    // carried wider than the 32-bit real a save holds: in a float a tick's
-    // 0.06 starts to drift past 2^17 units and is lost altogether past 2^20.
+    // carried wider than the 32-bit real a save holds: summed in a float, a
+    // tick's 0.06 becomes 0.0625 late in the Pass and nothing past 2^20.
     double GameTime = 0;
     float StartTime = 0;
     std::int16_t PassState = 0;  // -1 Ninth Interval, 0 Tenth Pass, 1 Tenth Interval
