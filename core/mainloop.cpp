@@ -92,7 +92,7 @@ void EventPlaceholder(Game& g, int code) {
         case kEventDelegationDue:
             for (int k = 0; k < kWings; ++k) {
                 auto w = static_cast<std::size_t>(k);
-                if (s.WingDelegate[w] != 0 && static_cast<float>(s.WingDelegateDue[w]) < s.GameTime) {
+                if (s.WingDelegate[w] != 0 && static_cast<double>(s.WingDelegateDue[w]) < s.GameTime) {
                     s.WingDelegate[w] = 0;
                     break;
                 }

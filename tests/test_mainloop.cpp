@@ -186,6 +186,20 @@ TEST(Dispatch, ANotableDeathDrawsOneInTenThenOneInFiveOverIt) {
     EXPECT_NEAR(counts[2] / double(runs), 0.2, 0.008);
 }
 
+TEST(Dispatch, TheWingThatCameDueReturnsLateInALongGame) {
+    // Past 2^24 a due time in a 32-bit real may round up above the game time
+    // that the clock found past it, and the wing would never come home.
+    Session s("");
+    s.NewGame(50);
+    GameState& st = s.g.state;
+    st.WingDelegate[3] = 150;
+    st.WingDelegateDue[3] = 16777219;
+    st.GameTime = 16777219.5;
+    st.EventCode = kEventDelegationDue;
+    s.Run([&](Game& g) { DispatchEvent(g, Routines{}); });
+    EXPECT_EQ(st.WingDelegate[3], 0);
+}
+
 TEST(EventTimers, EachMovesItsOwnTimerWithOneDrawOverItsSpan) {
     struct Case {
         void (*move)(Game&);
