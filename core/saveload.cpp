@@ -296,8 +296,11 @@ void SaveGame(Game& g, SaveDisk& disk) {
     std::string tmp = path + ".tmp";
     std::string why;
     std::error_code ec;
+    // Something other than a file in the save's place (a folder, a device)
+    // is never replaced; when even that cannot be told, the write finds out.
+    using std::filesystem::file_type;
     auto type = std::filesystem::status(path, ec).type();
-    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular) {
+    if (type != file_type::not_found && type != file_type::regular && type != file_type::none) {
         why = "IT IS NOT A FILE";
     } else {
         switch (disk.write(tmp, SaveText(g.state))) {
