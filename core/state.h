@@ -59,8 +59,8 @@ constexpr double kLatestGameTime = 2e9;
 // to a value a save's 32-bit real holds exactly.
 constexpr double kLatestTimer = 2.000016e9;
 
-// The longest names the game makes: a rider's and the player's (the name
-// lists hold no longer ones), and a dragon's (the player's may have 10).
+// The longest names the game makes and a save may hold: a person's (the
+// player's, a rider's, and every name of the name list) and a dragon's.
 constexpr std::size_t kLongestName = 8;
 constexpr std::size_t kLongestDragonName = 10;
 
@@ -118,6 +118,7 @@ inline const std::string& NameOf(const GameState& s, int i) {
 inline const std::string& DragonNameOf(const GameState& s, int i) {
     return s.DragonTable[static_cast<std::size_t>(i)].name;
 }
+
 // True when every character of `text` is printable ASCII: what the keyboard
 // lets a player type into a name, and what the screens show one cell each.
 bool PrintableText(std::string_view text);
