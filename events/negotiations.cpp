@@ -278,7 +278,7 @@ void Hosting(Game& g) {
     const int wing = host / 10;
     auto w = static_cast<std::size_t>(wing);
     s.WingDelegate[w] = visitor;
-    s.WingDelegateDue[w] = static_cast<std::int32_t>(RoundHalfEven(static_cast<double>(s.GameTime) - 1));
+    s.WingDelegateDue[w] = SaturatingInt32(s.GameTime - 1);
     // The host wing itself is settled, even when another wing is due as well.
     CompleteDelegationOf(g, 1, wing);
 }
