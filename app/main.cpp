@@ -1,5 +1,6 @@
 // korvanth: the command line, the choice of front end, the farewell's catch
 // and the exit codes.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/records.h"
 #include "app/routines_table.h"
 #include "core/console/console.h"
 #include "core/datafiles.h"
@@ -39,25 +41,47 @@ struct Options {
     std::optional<std::string> dataDir;
     std::optional<double> speed;
     bool mute = false;
+    bool records = false;
+    bool help = false;
 };
 
-const char* const kUsage =
-    "Usage: korvanth [OPTION]...\n"
-    "Lead a weyr of dragonriders on the world of Vael.\n"
-    "\n"
-    "  --mute             play without sound\n"
-    "  --speed X          run the game clock X times as fast (default 1)\n"
-    "  --seed N           start the random generator from N (default: the clock;\n"
-    "                     with --script the script's '# seed N' line, else 1)\n"
-    "  --save-dir DIR     keep saved games and name lists in DIR\n"
-    "  --data-dir DIR     read the game's data files from DIR\n"
-    "  --script FILE      play FILE headless (virtual time, screens on stdout)\n"
-    "  --record FILE      write this session to FILE as a script that replays it\n"
-    "                     exactly (the opening and the title are skipped)\n"
-    "  --help             show this help and exit\n"
-    "  --version          show the version and exit\n"
-    "\n"
-    "Esc ends the game at any time. Saved games: command 9 saves, 10 loads.\n";
+struct OptionHelp {
+    const char* name;
+    const char* value;  // what follows the option, or empty
+    const char* meaning;
+};
+
+// Every option the program takes, as --help shows them: one line each, the
+// details are the manual page's.
+constexpr OptionHelp kOptionHelp[] = {
+    {"--mute", "", "play without sound"},
+    {"--speed", "X", "run the game clock X times as fast (0.01 to 1000)"},
+    {"--seed", "N", "start the random generator from N (default: the clock)"},
+    {"--save-dir", "DIR", "keep saves, name lists and the hall of Weyrleaders in DIR"},
+    {"--data-dir", "DIR", "read the game's data files from DIR"},
+    {"--script", "FILE", "play FILE headless, screens on standard output"},
+    {"--record", "FILE", "write this session to FILE as a script that replays it"},
+    {"--records", "", "print the hall of Weyrleaders (the best ten) and exit"},
+    {"--help", "", "show this help and exit"},
+    {"--version", "", "show the version and exit"},
+};
+
+// The help text, and where this run's files are.
+std::string Usage(const std::string& saveDir, const std::string& dataDir) {
+    std::ostringstream out;
+    out << "Usage: korvanth [OPTION]...\n"
+           "Lead a weyr of dragonriders on the world of Vael.\n\n";
+    for (const OptionHelp& o : kOptionHelp) {
+        std::string head = std::string("  ") + o.name + (*o.value ? std::string(" ") + o.value : std::string());
+        head.resize(std::max<std::size_t>(head.size() + 1, 21), ' ');
+        out << head << o.meaning << "\n";
+    }
+    out << "\nEsc ends the game at any time. Saved games: command 9 saves, 10 loads.\n"
+           "Saves and the hall of Weyrleaders: "
+        << saveDir << "\nData files: " << (dataDir.empty() ? std::string("not found") : dataDir)
+        << "\nThe manual page korvanth(6) tells more.\n";
+    return out.str();
+}
 
 int UsageError(const std::string& message) {
     std::cerr << "korvanth: " << message << "\nTry 'korvanth --help' for more information.\n";
@@ -79,9 +103,13 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
             if (i + 1 >= argc) return std::nullopt;
             return std::string(argv[++i]);
         };
+        // Only what --help lists is taken, so the help cannot leave one out.
+        bool listed = std::any_of(std::begin(kOptionHelp), std::end(kOptionHelp),
+                                  [&](const OptionHelp& h) { return a == h.name; });
+        if (!listed && a != "-h") return UsageError("unknown option '" + a + "'");
         if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            return 0;
+            o.help = true;
+            continue;
         }
         if (a == "--version") {
             std::cout << "korvanth " << KORVANTH_VERSION << "\n";
@@ -89,6 +117,8 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
         }
         if (a == "--mute") {
             o.mute = true;
+        } else if (a == "--records") {
+            o.records = true;
         } else if (a == "--script" || a == "--record" || a == "--save-dir" || a == "--data-dir" || a == "--seed" ||
                    a == "--speed") {
             auto v = need();
@@ -115,6 +145,8 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
         }
     }
     if (o.script && o.record) return UsageError("--record plays in the terminal; it cannot go with --script");
+    if (o.records && (o.script || o.record))
+        return UsageError("--records prints the hall of Weyrleaders; it cannot go with --script or --record");
     return std::nullopt;
 }
 
@@ -137,12 +169,24 @@ void ReadScriptHeader(const std::string& text, Options& o) {
     }
 }
 
+// The share folder beside the folder the program runs from (games/../share
+// /korvanth), so an installed game finds its data under whatever prefix it
+// was installed or packaged to.
+std::optional<std::string> InstalledDataDir() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return std::nullopt;
+    return (exe.parent_path().parent_path() / "share" / "korvanth").string();
+}
+
 Paths ResolvePaths(const Options& o) {
     Paths p;
     if (o.dataDir) {
         p.dataDirs.push_back(*o.dataDir);
     } else {
         if (const char* env = std::getenv("KORVANTH_DATA_DIR"); env && *env) p.dataDirs.push_back(env);
+        if (auto beside = InstalledDataDir(); beside && *beside != KORVANTH_INSTALL_DATA_DIR)
+            p.dataDirs.push_back(*beside);
         p.dataDirs.push_back(KORVANTH_INSTALL_DATA_DIR);
         p.dataDirs.push_back(KORVANTH_SOURCE_DATA_DIR);
     }
@@ -176,7 +220,10 @@ void CheckFolders(const Paths& paths) {
 // Plays the game on `host` until it ends; returns the exit status.
 // `opening`: the intro and title; `realTime`: a player at a terminal, for
 // whom clock ticks may gather into frames (a recording steps them exactly).
-int Play(Host& host, const Options& o, const Paths& paths, std::uint64_t seed, bool opening, bool realTime) {
+// What the hall of Weyrleaders has to tell goes to `notices`, for after the
+// terminal is given back.
+int Play(Host& host, const Options& o, const Paths& paths, std::uint64_t seed, bool opening, bool realTime,
+         std::vector<std::string>& notices) {
     PaceOptions pace;
     pace.speed = o.speed.value_or(1.0);
     if (realTime) {
@@ -191,10 +238,35 @@ int Play(Host& host, const Options& o, const Paths& paths, std::uint64_t seed, b
     try {
         StartUp(g, routines, StartOptions{opening});
     } catch (const FarewellRequest&) {
+        // Entered before the ballad, so a player who closes the terminal at
+        // the farewell still has his game in the hall.
+        if (GameBegun(g.state)) {
+            notices = AppendToHall(paths.saveDir, EntryOfGame(g.state, EndingOf(g.state)));
+        }
         Farewell(g);
         host.finish(con.screen());
     }
     return 0;
+}
+
+void PrintNotices(const std::vector<std::string>& notices) {
+    for (const auto& n : notices) std::cerr << "korvanth: " << n << "\n";
+}
+
+int PrintHall(const Paths& paths) {
+    HallRead hall = ReadHall(paths.saveDir);
+    PrintNotices(hall.notices);
+    if (!hall.ok) return 1;
+    std::cout << FormatHall(BestEntries(hall.entries, 10), hall.entries.size());
+    return 0;
+}
+
+std::string FoundDataDir(const Paths& paths) {
+    try {
+        return std::filesystem::path(FindDataFile(paths, "VAELNAME.txt")).parent_path().string();
+    } catch (const DataFileError&) {
+        return {};
+    }
 }
 
 }  // namespace
@@ -203,6 +275,11 @@ int main(int argc, char** argv) {
     Options o;
     if (auto status = ParseArgs(argc, argv, o)) return *status;
     Paths paths = ResolvePaths(o);
+    if (o.help) {
+        std::cout << Usage(paths.saveDir, FoundDataDir(paths));
+        return 0;
+    }
+    if (o.records) return PrintHall(paths);
     try {
         CheckFolders(paths);
     } catch (const DataFileError& e) {
@@ -226,15 +303,19 @@ int main(int argc, char** argv) {
             return 2;
         }
         HeadlessHost host(std::move(steps), std::cout);
+        std::vector<std::string> notices;
+        int status = 0;
         try {
-            return Play(host, o, paths, o.seed.value_or(1), false, false);
+            status = Play(host, o, paths, o.seed.value_or(1), false, false, notices);
         } catch (const HostQuit& q) {
             std::cout.flush();
-            return q.status;
+            status = q.status;
         } catch (const DataFileError& e) {
             std::cerr << "korvanth: " << e.what() << "\n";
-            return 1;
+            status = 1;
         }
+        PrintNotices(notices);
+        return status;
     }
 
 #ifdef KORVANTH_HAVE_TERMINAL
@@ -261,12 +342,13 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     std::string failure;
+    std::vector<std::string> notices;
     try {
         if (o.record) {
             RecordingHost recorder(*host, recordFile);
-            status = Play(recorder, o, paths, seed, false, false);
+            status = Play(recorder, o, paths, seed, false, false, notices);
         } else {
-            status = Play(*host, o, paths, seed, true, true);
+            status = Play(*host, o, paths, seed, true, true, notices);
         }
     } catch (const HostQuit& q) {
         status = q.status;
@@ -278,6 +360,7 @@ int main(int argc, char** argv) {
         status = 70;
     }
     host->shutdown();
+    PrintNotices(notices);
     if (!failure.empty()) std::cerr << "korvanth: " << failure << "\n";
     return status;
 #else

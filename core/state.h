@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -109,6 +110,11 @@ struct GameState {
     std::int16_t EventCode = 0;
     std::string EnteredName;
     std::array<std::string, kPlaceCount> PlaceNames{};
+
+    // What the last mating flight of this run left for the hall of
+    // Weyrleaders; not saved. A score may be negative, so "none yet" is empty.
+    std::optional<std::int16_t> LastFlightScore;
+    bool FlightLost = false;  // set by the flight that cost the Weyrleadership
 };
 
 // The name in character slot `i` (empty when vacant), and of its dragon.
