@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing KORVANTH needs, when
-# any is missing. Asks for sudo only when not run as root.
+# any is missing. Asks for sudo only when not run as root. With --release it
+# adds what the release checks use: dpkg-shlibdeps and file for building the
+# package, lintian for checking it, man for the manual page.
 set -euo pipefail
 
 # clang-format-14 is the formatter scripts/check-format pins (Debian bookworm's).
 packages=(g++ cmake make pkg-config libncurses-dev libsdl2-dev googletest libgtest-dev clang-format-14)
+if [ "${1:-}" = "--release" ]; then
+  packages+=(dpkg-dev file lintian man-db)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
