@@ -51,7 +51,7 @@ add_custom_target(korvanth_compressed_docs ALL DEPENDS ${PROJECT_BINARY_DIR}/man
                                                        ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
 
 install(FILES ${PROJECT_BINARY_DIR}/man/korvanth.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz docs/GUIDE.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)

@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in games/korvanth share/korvanth/VAELNAME.txt share/korvanth/DRGNNAME.txt share/korvanth/placname.dat \
   share/korvanth/BALLADS.TXT share/man/man6/korvanth.6.gz share/doc/korvanth/copyright \
-  share/doc/korvanth/changelog.gz; do
+  share/doc/korvanth/changelog.gz share/doc/korvanth/GUIDE.md; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 [ -x "$prefix/games/korvanth" ] || fail "games/korvanth cannot be run"
