@@ -221,15 +221,17 @@ HallRead ReadHall(const std::string& saveDir) {
                                      " and could not be set aside (" + ec.message() + ")");
             return result;
         }
-        std::string good;
-        for (const auto& e : result.entries) good += FormatEntry(e);
+        std::string text;
+        for (const auto& e : result.entries) text += FormatEntry(e);
         std::string error;
-        bool rewritten = WriteWhole(path, good, error);
+        bool rewritten = WriteWhole(path, text, error);
         std::string kept = "the hall of Weyrleaders " + path + " had " +
                            Plural(hall.damaged.size(), "damaged line", "damaged lines") + "; it is kept as " + aside;
-        result.notices.push_back(rewritten ? kept + ", and a new file goes on with its " +
-                                                 Plural(result.entries.size(), "good entry", "good entries")
-                                           : kept + " (" + error + ")");
+        const std::size_t good = result.entries.size();
+        std::string after = good == 0   ? ", and a new one is started"
+                            : good == 1 ? ", and its 1 good entry goes on in a new one"
+                                        : ", and its " + std::to_string(good) + " good entries go on in a new one";
+        result.notices.push_back(rewritten ? kept + after : kept + " (" + error + ")");
         return result;
     }
     if (hall.partialTail > 0) {

@@ -154,7 +154,7 @@ TEST(HallFile, ADamagedFileIsKeptAsideWholeAndItsGoodEntriesGoOn) {
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_NE(notices[0].find("1 damaged line; it is kept as " + HallOf(dir) + ".damaged"), std::string::npos)
         << notices[0];
-    EXPECT_NE(notices[0].find("2 good entries"), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find("its 2 good entries go on in a new one"), std::string::npos) << notices[0];
     EXPECT_EQ(Slurp(HallOf(dir) + ".damaged"), damaged);
     EXPECT_EQ(Slurp(HallOf(dir)),
               "A'b\tQuilth\t1.000\t5\tleft\nC'd\tQuilth\t2.000\t-\tlost\nE'f\tQuilth\t3.000\t9\tleft\n");
@@ -164,6 +164,8 @@ TEST(HallFile, ADamagedFileIsKeptAsideWholeAndItsGoodEntriesGoOn) {
     HallRead read = ReadHall(dir.path());
     EXPECT_TRUE(read.ok);
     EXPECT_TRUE(read.entries.empty());
+    ASSERT_EQ(read.notices.size(), 1u);
+    EXPECT_NE(read.notices[0].find(".damaged-2, and a new one is started"), std::string::npos) << read.notices[0];
     EXPECT_EQ(Slurp(HallOf(dir) + ".damaged"), damaged);
     EXPECT_EQ(Slurp(HallOf(dir) + ".damaged-2"), "nothing of ours\n");
     EXPECT_EQ(Slurp(HallOf(dir)), "");
