@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "tests/harness.h"
@@ -55,6 +56,34 @@ TEST(Program, HelpVersionAndBadOptions) {
         EXPECT_EQ(r.status, 2) << bad;
         EXPECT_NE(r.out.find("korvanth --help"), std::string::npos) << bad;
     }
+}
+
+// Every option the help lists is one the program takes, each on one line
+// that fits a terminal, and the help names this run's folders.
+TEST(Program, TheHelpListsOptionsTheProgramTakes) {
+    TempDir save;
+    Result help = Korvanth("--help --save-dir '" + save.path() + "' --data-dir '" KORVANTH_SOURCE_DATA_DIR "'");
+    ASSERT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("\nSaves and the hall of Weyrleaders: " + save.path() + "\n"), std::string::npos);
+    EXPECT_NE(help.out.find(std::string("\nData files: ") + KORVANTH_SOURCE_DATA_DIR + "\n"), std::string::npos);
+    std::istringstream lines(help.out);
+    std::string line;
+    int options = 0;
+    while (std::getline(lines, line)) {
+        EXPECT_LE(line.size(), 79u) << line;
+        if (line.rfind("  --", 0) != 0) continue;
+        ++options;
+        std::istringstream words(line);
+        std::string option, value;
+        words >> option >> value;
+        std::string given = option;
+        if (value == "X" || value == "N") given += " 2";
+        if (value == "DIR" || value == "FILE") given += " /dev/null";
+        Result r = Korvanth(given + " --help");
+        EXPECT_EQ(r.status, 0) << given << ": " << r.out;
+    }
+    EXPECT_GT(options, 0);
+    EXPECT_NE(help.out.find("\n  --records "), std::string::npos);
 }
 
 TEST(Program, AMissingDataFileIsNamedWithTheFoldersSearched) {
