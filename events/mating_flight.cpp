@@ -155,6 +155,7 @@ void MatingFlight(Game& g) {
     con.waitOrKey(3);
 
     const int score = FlightScore(s);
+    s.LastFlightScore = static_cast<std::int16_t>(score);
     const int draw = g.rng.rnd(FlightDrawSpan(score));
     con.printLine();
     StopHum(g);
@@ -189,6 +190,8 @@ void MatingFlight(Game& g) {
     NextFlightTime(g);
 
     if (s.CurrentCharacter == 1) {
+        // Known before the last key, so an Esc there still ends the game as lost.
+        s.FlightLost = true;
         con.locate(24, 1);
         con.print("PRESS ANY KEY TO CONTINUE:");
         // A key pressed while the bronzes flew must not hide the verdict.

@@ -3,6 +3,7 @@
 // and the end of the game when another bronze wins.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -270,6 +271,9 @@ TEST(MatingFlight, ACertainScoreFromASavedGame) {
         EXPECT_EQ(s.row(-1, 10), "J'xen retains Weyrleadership") << seed;
         EXPECT_EQ(s.row(-1, 12), "Score 130 out of 138");
         EXPECT_EQ(s.row(-1, 23), "PRESS ANY KEY TO CONTINUE:");
+        // What the hall of Weyrleaders will read of this flight.
+        EXPECT_EQ(s.g.state.LastFlightScore, std::optional<std::int16_t>(130));
+        EXPECT_FALSE(s.g.state.FlightLost);
     }
 }
 
@@ -311,6 +315,8 @@ TEST(MatingFlight, ALostFlightEndsTheGame) {
             EXPECT_EQ(s.row(0, 12), "Score-51 out of 138");
             EXPECT_EQ(s.row(0, 24), "PRESS ANY KEY TO CONTINUE:");
             EXPECT_EQ(st.CurrentCharacter, kEndOfGame);
+            EXPECT_EQ(st.LastFlightScore, std::optional<std::int16_t>(-51));
+            EXPECT_TRUE(st.FlightLost);
         }
         EXPECT_GE(winners.size(), std::min<std::size_t>(c.leaders.size(), 5)) << "over 20 flights";
     }
