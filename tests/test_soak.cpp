@@ -1,0 +1,230 @@
+// The soak bot's own tests: its checks catch each kind of broken state, its
+// runs replay exactly in the real program, and what it finds comes with a
+// script that leads to the very moment it was found.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <sstream>
+
+#include "core/clock.h"
+#include "core/farewell.h"
+#include "core/startup.h"
+#include "tests/harness.h"
+#include "tools/soak/invariants.h"
+#include "tools/soak/soak_run.h"
+
+using namespace korvanth;
+using namespace korvanth::test;
+using namespace korvanth::soak;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream b;
+    b << in.rdbuf();
+    return b.str();
+}
+
+struct Shell {
+    int status = -1;
+    std::string out;
+};
+
+Shell RunShell(const std::string& cmd) {
+    Shell r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    r.status = pclose(p);
+    return r;
+}
+
+std::string LastScreen(const std::string& printed) {
+    std::size_t at = printed.rfind("@screen\n");
+    return at == std::string::npos ? std::string() : printed.substr(at);
+}
+
+std::string Saves(const std::string& dir) {
+    std::string all;
+    for (char l = 'a'; l <= 'z'; ++l) {
+        fs::path p = fs::path(dir) / (std::string("vael_") + l + ".sav");
+        if (fs::exists(p)) all += std::string(1, l) + ":" + Read(p);
+    }
+    return all;
+}
+
+NameLimits Limits() { return ReadNameLimits(KORVANTH_SOURCE_DATA_DIR); }
+
+}  // namespace
+
+TEST(SoakChecks, ANewGameKeepsEveryRule) {
+    for (double turns : {-10.0, 0.0, 50.0}) {
+        Session s("");
+        s.NewGame(turns);
+        EXPECT_EQ(CheckState(s.g.state, Limits()), std::vector<std::string>{}) << turns;
+        EXPECT_EQ(CheckSaveRoundTrip(s.g.state), "") << turns;
+    }
+}
+
+TEST(SoakChecks, EachBrokenRuleIsNamed) {
+    struct Case {
+        const char* expect;
+        std::function<void(GameState&)> breakIt;
+    };
+    const Case cases[] = {
+        {"character 57 has the code 99999", [](GameState& s) { s.CharacterTable[57].AttributeCode = 99999; }},
+        {"character 125 regard is 0", [](GameState& s) { s.CharacterTable[125].AttributeCode = Code(2, 4, 3, 9, 0); }},
+        {"character 150 regard is 6", [](GameState& s) { s.CharacterTable[150].AttributeCode = Code(2, 2, 3, 1, 6); }},
+        {"character 140 view of Threadfall is 0",
+         [](GameState& s) { s.CharacterTable[140].AttributeCode = Code(0, 2, 3, 1, 3); }},
+        {"character 101 weyrling state is 2",
+         [](GameState& s) {
+             s.CharacterTable[101].name = "D'ven";
+             s.CharacterTable[101].AttributeCode = Code(5, 0, 0, 9, 2);
+         }},
+        {"character 131 craft rank is 0",
+         [](GameState& s) { s.CharacterTable[131].AttributeCode = Code(5, 0, 0, 0, 0); }},
+        {"WeyrlingmasterCount is 1 but 0 riders", [](GameState& s) { s.WeyrlingmasterCount = 1; }},
+        {"WeyrsecondCount is 0 but 1 riders",
+         [](GameState& s) { s.CharacterTable[25].AttributeCode = Code(5, 5, 5, 5, 9); }},
+        {"wing 3 is delegated to 12", [](GameState& s) { s.WingDelegate[3] = 12; }},
+        {"wing 0 is delegated to 166", [](GameState& s) { s.WingDelegate[0] = 166; }},
+        {"character 5 name \"T'korvant\" is longer than 8",
+         [](GameState& s) { s.CharacterTable[5].name = "T'korvant"; }},
+        {"dragon 0 name \"Quiltharoth\" is longer than 10",
+         [](GameState& s) { s.DragonTable[0].name = "Quiltharoth"; }},
+        {"character 7 name \"B'x,y\" holds a comma", [](GameState& s) { s.CharacterTable[7].name = "B'x,y"; }},
+        {"character 8 name \"B'xy \" begins or ends with a blank",
+         [](GameState& s) { s.CharacterTable[8].name = "B'xy "; }},
+        {"unused character slot 200 holds", [](GameState& s) { s.CharacterTable[200].name = "Stray"; }},
+        {"dragon 12 colour is 0", [](GameState& s) { s.DragonTable[12].DragonCode = Dragon(0, 9, 1); }},
+        {"dragon 13 status is 2", [](GameState& s) { s.DragonTable[13].DragonCode = Dragon(3, 9, 2); }},
+        {"dragon 14 has the code 2000", [](GameState& s) { s.DragonTable[14].DragonCode = 2000; }},
+        {"PassState is 2", [](GameState& s) { s.PassState = 2; }},
+        {"ConclaveHost is 9", [](GameState& s) { s.ConclaveHost = 9; }},
+        {"ClutchState is 3", [](GameState& s) { s.ClutchState = 3; }},
+        {"ThreadTime is not a finite number",
+         [](GameState& s) { s.ThreadTime = std::numeric_limits<float>::quiet_NaN(); }},
+    };
+    for (const Case& c : cases) {
+        Session s("");
+        s.NewGame(0);
+        s.g.state.CharacterTable[25].AttributeCode = Code(5, 5, 5, 5, 1);  // a rider of known duty
+        c.breakIt(s.g.state);
+        std::vector<std::string> faults = CheckState(s.g.state, Limits());
+        ASSERT_EQ(faults.size(), 1u) << c.expect << ": " << ::testing::PrintToString(faults);
+        EXPECT_NE(faults[0].find(c.expect), std::string::npos) << faults[0];
+    }
+}
+
+TEST(SoakChecks, ASaveThatReadsBackDifferentlyIsCaught) {
+    Session s("");
+    s.NewGame(0);
+    // The reader drops a name's trailing blanks, so this one would not survive.
+    s.g.state.DragonTable[40].name = "Ravoth ";
+    EXPECT_NE(CheckSaveRoundTrip(s.g.state).find("differs from line 595"), std::string::npos);
+}
+
+// A run of the bot, replayed by the real program from the script it wrote,
+// gives the same last screen and the same saves: the bot's host hands out
+// keys and time exactly as a script does. The seeds cover a plain game, one
+// that starts with RELOAD, one at another speed and one ended by Esc midway.
+TEST(SoakRuns, ReplayExactlyInTheProgram) {
+    for (std::uint64_t seed : {8u, 26u, 55u}) {
+        RunPlan plan = PlanRun(seed);
+        TempDir saves, replay, scripts;
+        RunOptions o;
+        o.dataDir = KORVANTH_SOURCE_DATA_DIR;
+        o.saveDir = saves.path();
+        RunResult r = RunOne(seed, o);
+        ASSERT_EQ(r.outcome, RunResult::Ended) << seed << ": " << r.what;
+        ASSERT_FALSE(r.finalScreen.empty());
+        if (plan.reload)
+            std::ofstream(fs::path(replay.path()) / (std::string("vael_") + plan.reloadLetter + ".sav"),
+                          std::ios::binary)
+                << ReloadFixture(plan, KORVANTH_SOURCE_DATA_DIR);
+        fs::path script = fs::path(scripts.path()) / "run.script";
+        std::ofstream(script, std::ios::binary) << r.script;
+        Shell sh = RunShell(std::string("'") + KORVANTH_BINARY + "' --script '" + script.string() + "' --save-dir '" +
+                            replay.path() + "' 2>&1 </dev/null");
+        EXPECT_EQ(sh.status, 0) << seed;
+        EXPECT_EQ(LastScreen(sh.out), r.finalScreen) << seed;
+        EXPECT_EQ(Saves(replay.path()), Saves(saves.path())) << seed;
+    }
+    // The seeds above do what the comment says.
+    EXPECT_EQ(PlanRun(8).speed, 4);
+    EXPECT_TRUE(PlanRun(26).reload);
+    EXPECT_GT(PlanRun(55).escAtStep, 0);
+}
+
+namespace {
+
+// Command 2 of a game with a fault planted in it: it leaves a regard of 0.
+void SpoilRegard(Game& g) { g.state.CharacterTable[126].AttributeCode = Code(2, 4, 3, 9, 0); }
+Routines SpoiltRegard() {
+    Routines r = GameRoutines();
+    r.commands[2] = SpoilRegard;
+    return r;
+}
+
+// A conclave that forgets to move its timer on.
+void StuckConclave(Game& g) { g.con.printLine("A conclave that never ends."); }
+Routines StuckConclaves() {
+    Routines r = GameRoutines();
+    r.events[kEventConclave] = StuckConclave;
+    return r;
+}
+
+void Spin(Game& g) {
+    while (!g.con.keyWaiting()) {
+    }
+}
+Routines Spinning() {
+    Routines r = GameRoutines();
+    r.commands[1] = Spin;
+    return r;
+}
+
+}  // namespace
+
+TEST(SoakRuns, FindingsComeWithAScriptToTheirMoment) {
+    struct Case {
+        Routines (*routines)();
+        RunResult::Outcome outcome;
+        const char* what;
+    };
+    const Case cases[] = {
+        {SpoiltRegard, RunResult::Violation, "after command 2: character 126 regard is 0"},
+        {StuckConclaves, RunResult::Violation, "after event 3: ConclaveTime"},
+        {Spinning, RunResult::Hang, "spins"},
+    };
+    for (const Case& c : cases) {
+        TempDir saves;
+        RunOptions o;
+        o.dataDir = KORVANTH_SOURCE_DATA_DIR;
+        o.saveDir = saves.path();
+        o.routines = c.routines;
+        RunResult r = RunOne(11, o);
+        EXPECT_EQ(r.outcome, c.outcome) << c.what << ": " << r.what;
+        EXPECT_NE(r.what.find(c.what), std::string::npos) << r.what;
+        ASSERT_FALSE(r.screen.empty()) << c.what;
+        if (c.outcome == RunResult::Violation) {
+            // The script's last screen is the screen at the finding.
+            Session s(r.script, 11);
+            s.Run([&](Game& g) { StartUp(g, c.routines(), StartOptions{false}); });
+            ASSERT_FALSE(s.screens().empty());
+            std::string last = "@screen\n";
+            for (const auto& row : s.screens().back()) last += row + "\n";
+            EXPECT_EQ(last, r.screen) << c.what;
+        }
+    }
+}

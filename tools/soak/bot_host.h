@@ -1,0 +1,100 @@
+// The soak's Host: the headless Host's virtual clock and key rules, with keys
+// chosen on the spot by a bot instead of read from a script. Every key and
+// wait it hands over is written down in the script format, so `korvanth
+// --script` replays the very same game: keys enter the buffer only when the
+// game waits for the player with an empty buffer, and a wait lets its time
+// pass at the game's waits before the next key, exactly as in a script.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/console/host.h"
+
+namespace korvanth {
+class Screen;
+}
+
+namespace korvanth::soak {
+
+// One thing the player does: a key, or a span of seconds with no key.
+struct Step {
+    enum Kind { Key, Wait } kind = Key;
+    int key = 0;
+    double seconds = 0;
+};
+
+// The steps of a run as script text. With a trace file, every step is also
+// written to it at once, so the script survives a crash of the run itself.
+class ScriptWriter {
+public:
+    explicit ScriptWriter(int traceFd = -1) : traceFd_(traceFd) {}
+    void comment(const std::string& text);
+    void add(const Step& step);
+    // Extra lines after the steps (a moment and a screen).
+    void line(const std::string& text);
+    std::string text();
+    std::size_t steps() const { return steps_; }
+
+private:
+    void flushTyped();
+    void trace(const std::string& line);
+
+    int traceFd_;
+    std::string text_;
+    std::string typed_;  // printable keys not yet written as one line
+    std::size_t steps_ = 0;
+};
+
+// Thrown from the Host when the game stops answering: it spins without
+// sleeping, sleeps for ever without asking for a key, or runs on and on
+// without ever asking the player.
+struct SoakHang {
+    std::string what;
+};
+
+class BotHost : public Host {
+public:
+    // `next` chooses the player's next step; `atWait` runs at every moment the
+    // game waits for the player, before the bot acts (the invariant checks).
+    BotHost(std::function<Step(const Screen*)> next, std::function<void()> atWait, ScriptWriter& script);
+
+    void present(const Screen& screen) override { screen_ = &screen; }
+    void pollInput(std::vector<Key>& keys, bool idle) override;
+    double now() override { return now_; }
+    void sleepUntil(double t) override;
+    Audio& audio() override { return audio_; }
+    bool audioAvailable() override { return false; }
+    bool runProgram(const std::string&, const std::vector<std::string>&) override { return false; }
+    void finish(const Screen& screen) override;
+
+    bool finished() const { return finished_; }
+    const Screen* screen() const { return screen_; }
+    // Between steps, while a wait's time runs, the checks run this often.
+    double checkEvery = 2.0;
+
+private:
+    class Silent : public Audio {
+    public:
+        void playTone(double, double) override {}
+        void stopAll() override {}
+        void bell() override {}
+    };
+    void progress() { callsSinceProgress_ = 0; }
+
+    std::function<Step(const Screen*)> next_;
+    std::function<void()> atWait_;
+    ScriptWriter& script_;
+    const Screen* screen_ = nullptr;
+    Silent audio_;
+    double now_ = 0;
+    double waitUntil_ = 0;
+    double lastCheck_ = 0;
+    double lastIdle_ = 0;
+    std::uint64_t callsSinceProgress_ = 0;
+    bool finished_ = false;
+};
+
+}  // namespace korvanth::soak

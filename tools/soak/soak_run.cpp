@@ -1,0 +1,346 @@
+#include "tools/soak/soak_run.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/routines_table.h"
+#include "core/clock.h"
+#include "core/console/console.h"
+#include "core/datafiles.h"
+#include "core/farewell.h"
+#include "core/mainloop.h"
+#include "core/saveload.h"
+#include "core/startup.h"
+#include "platform/headless_host.h"
+
+namespace korvanth::soak {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SoakViolation {
+    std::string what;
+};
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream b;
+    b << in.rdbuf();
+    return b.str();
+}
+
+std::string ScreenText(const Screen& screen) {
+    std::ostringstream out;
+    HeadlessHost::PrintScreen(screen, out);
+    return out.str();
+}
+
+std::string MomentText(double t) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "at %.17g", t);
+    return buf;
+}
+
+int OverdueDelegations(const GameState& s) {
+    int n = 0;
+    for (int w = 0; w < kWings; ++w)
+        if (s.WingDelegate[static_cast<std::size_t>(w)] != 0 &&
+            s.GameTime > static_cast<float>(s.WingDelegateDue[static_cast<std::size_t>(w)]))
+            ++n;
+    return n;
+}
+
+bool PeriodEnds(const GameState& s) {
+    return (s.PassState == 0 && s.GameTime >= 99999.5f) || (s.PassState == -1 && s.GameTime >= 0);
+}
+
+// Watches one game: the checks at the player's waits and around every
+// command and event of the table.
+class Observer {
+public:
+    Observer(Game& g, const Routines& real, RunResult& result, const NameLimits& limits, const RunOptions& options,
+             const Bot& bot)
+        : g_(g), real_(real), result_(result), limits_(limits), options_(options), bot_(bot) {}
+
+    const Routines& real() const { return real_; }
+
+    // What a check around a command or an event found: reported at the next
+    // wait for the player, where a script can show the same screen.
+    const std::string& pending() const { return pending_; }
+
+    void atWait() {
+        ++result_.checks;
+        if (!pending_.empty()) throw SoakViolation{pending_};
+        if (bot_.ending() && bot_.escapesSinceEnding() > 20)
+            throw SoakViolation{"Esc was pressed 20 times and the game did not end"};
+        const GameState& s = g_.state;
+        // Before the start questions are answered there is no game to check.
+        if (s.PlaceNames[0].empty()) return;
+        if (!live_) {
+            live_ = true;
+            result_.startGameTime = s.GameTime;
+            lastGameTime_ = s.GameTime;
+            lastClutch_ = s.ClutchState;
+        }
+        Check("");
+        if (s.GameTime < lastGameTime_ && !JustLoaded())
+            throw SoakViolation{"game time went back from " + std::to_string(lastGameTime_) + " to " +
+                                std::to_string(s.GameTime) + " without a load"};
+        if (lastClutch_ == 0 && s.ClutchState != 0) ++result_.events[kEventClutch];
+        lastGameTime_ = s.GameTime;
+        lastClutch_ = s.ClutchState;
+        if (options_.roundTripEvery > 0 && result_.checks % static_cast<unsigned>(options_.roundTripEvery) == 0)
+            if (std::string why = CheckSaveRoundTrip(s); !why.empty()) throw SoakViolation{why};
+    }
+
+    void command(std::size_t c) {
+        ++result_.commands;
+        real_.commands[c](g_);
+        Note(Faults("after command " + std::to_string(c) + ": "));
+    }
+
+    void event(std::size_t c) {
+        ++result_.events[c];
+        GameState& s = g_.state;
+        int overdue = OverdueDelegations(s);
+        if (real_.events[c])
+            real_.events[c](g_);
+        else
+            Placeholder(c);
+        if (s.CurrentCharacter == kEndOfGame) return;  // the game is over
+        std::string after = "after event " + std::to_string(c) + ": ";
+        Note(Faults(after));
+        auto ahead = [&](const char* name, double timer) {
+            if (!(timer > s.GameTime))
+                Note(after + name + " " + std::to_string(timer) + " is not past the game time " +
+                     std::to_string(s.GameTime) + ", so the event comes again at once");
+        };
+        switch (c) {
+            case kEventHatching:
+                ahead("HatchTime", s.HatchTime);
+                if (s.ClutchState != 0) Note(after + "the clutch is still laid after its hatching");
+                break;
+            case kEventConclave: ahead("ConclaveTime", s.ConclaveTime); break;
+            case kEventLordHolderConclave: ahead("LordHolderConclaveTime", s.LordHolderConclaveTime); break;
+            case kEventMatingFlight: ahead("FlightTime", s.FlightTime); break;
+            case kEventThreadfall:
+                if (s.PassState == 0) ahead("ThreadTime", s.ThreadTime);
+                break;
+            case kEventPassTurns:
+                if (PeriodEnds(s)) Note(after + "the Pass did not turn, so the event comes again");
+                break;
+            case kEventDelegationDue:
+                if (OverdueDelegations(s) >= overdue && overdue > 0)
+                    Note(after + "no overdue delegation was completed");
+                break;
+            default: break;
+        }
+    }
+
+private:
+    std::string Faults(const std::string& where) {
+        std::vector<std::string> faults = CheckState(g_.state, limits_);
+        if (faults.empty()) return {};
+        std::string what = where + faults.front();
+        if (faults.size() > 1) what += " (and " + std::to_string(faults.size() - 1) + " more)";
+        return what;
+    }
+    void Check(const std::string& where) {
+        if (std::string what = Faults(where); !what.empty()) throw SoakViolation{what};
+    }
+    void Note(const std::string& what) {
+        if (pending_.empty()) pending_ = what;
+    }
+
+    // A load may take the game back in time; it has then just put the state
+    // of one of the saves in the folder in place.
+    bool JustLoaded() const {
+        std::string now = SaveText(g_.state);
+        std::error_code ec;
+        for (const auto& f : fs::directory_iterator(options_.saveDir, ec))
+            if (f.path().extension() == ".sav" && ReadFile(f.path()) == now) return true;
+        return false;
+    }
+
+    // An event whose scene is not in the game yet: the main loop's stand-in
+    // plays, reached through the dispatch again with the table the game uses.
+    // The steps before a handler that the outer dispatch already took are
+    // taken again only where that repeats nothing a player or the generator
+    // could tell apart; the notables' death draws two numbers before its
+    // handler, which are given back.
+    void Placeholder(std::size_t c) {
+        GameState& s = g_.state;
+        Random drawn = g_.rng;
+        s.EventCode = static_cast<std::int16_t>(c);
+        DispatchEvent(g_, real_);
+        if (c == kEventNotableDeath) g_.rng = drawn;
+    }
+
+    Game& g_;
+    Routines real_;
+    RunResult& result_;
+    const NameLimits& limits_;
+    const RunOptions& options_;
+    const Bot& bot_;
+    std::string pending_;
+    bool live_ = false;
+    double lastGameTime_ = 0;
+    float lastClutch_ = 0;
+};
+
+Observer* gObserver = nullptr;
+
+template <std::size_t C>
+void WatchedCommand(Game&) {
+    gObserver->command(C);
+}
+
+template <std::size_t C>
+void WatchedEvent(Game&) {
+    gObserver->event(C);
+}
+
+template <std::size_t... C>
+void WatchCommands(Routines& r, const Routines& real, std::index_sequence<C...>) {
+    ((r.commands[C] = real.commands[C] && C > 0 ? &WatchedCommand<C> : real.commands[C]), ...);
+}
+
+template <std::size_t... C>
+void WatchEvents(Routines& r, std::index_sequence<C...>) {
+    // Code 1, the clutch, is the main loop's own and never looked up.
+    ((r.events[C] = C >= 2 ? &WatchedEvent<C> : nullptr), ...);
+}
+
+Routines Watched(const Routines& real) {
+    Routines r = real;
+    WatchCommands(r, real, std::make_index_sequence<std::tuple_size_v<decltype(r.commands)>>{});
+    WatchEvents(r, std::make_index_sequence<std::tuple_size_v<decltype(r.events)>>{});
+    return r;
+}
+
+void PrepareSaveDir(const RunPlan& plan, const RunOptions& o) {
+    std::error_code ec;
+    fs::remove_all(o.saveDir, ec);
+    fs::create_directories(o.saveDir, ec);
+    if (!fs::is_directory(o.saveDir)) throw std::runtime_error("cannot make the save folder " + o.saveDir);
+    if (plan.reload) {
+        std::ofstream out(fs::path(o.saveDir) / (std::string("vael_") + plan.reloadLetter + ".sav"), std::ios::binary);
+        out << ReloadFixture(plan, o.dataDir);
+    }
+}
+
+}  // namespace
+
+std::string ReloadFixture(const RunPlan& plan, const std::string& dataDir) {
+    std::ostringstream sink;
+    HeadlessHost host({}, sink);
+    Console con(host);
+    Random rng(plan.seed * 2654435761u + 17);
+    Paths paths{{dataDir}, {}};
+    NameSource persons(ReadDataItems(paths, "VAELNAME.txt", 225));
+    NameSource dragons(ReadDataItems(paths, "DRGNNAME.txt", 184));
+    Game g{GameState{}, con, rng, persons, dragons, paths};
+    g.state.CharacterTable[0].name = "R'lan";
+    g.state.DragonTable[0].name = "Kevranth";
+    NewGame(g, plan.reloadTurns);
+    return SaveText(g.state);
+}
+
+RunResult RunOne(std::uint64_t seed, const RunOptions& o) {
+    RunPlan plan = PlanRun(seed);
+    RunResult result;
+    PrepareSaveDir(plan, o);
+    NameLimits limits = ReadNameLimits(o.dataDir);
+
+    ScriptWriter script(o.traceFd);
+    script.comment("seed " + std::to_string(seed));
+    if (plan.speed != 1) {
+        std::ostringstream sp;
+        sp << plan.speed;
+        script.comment("speed " + sp.str());
+    }
+    script.comment("played by korvanth-soak" +
+                   std::string(plan.reload ? "; start with the save folder beside it" : ""));
+
+    std::unique_ptr<Bot> bot;
+    std::unique_ptr<Observer> observer;
+    BotHost host(
+        [&](const Screen* screen) {
+            if (o.beforeStep) o.beforeStep(script.steps());
+            return bot->next(screen);
+        },
+        [&] { observer->atWait(); }, script);
+    PaceOptions pace;
+    pace.speed = plan.speed;
+    Console con(host, pace);
+    Random rng(seed);
+    NameSource persons, dragons;
+    Paths paths{{o.dataDir}, o.saveDir};
+    Game g{GameState{}, con, rng, persons, dragons, paths};
+    bot = std::make_unique<Bot>(plan, g.state);
+    Routines real = o.routines ? o.routines() : GameRoutines();
+    observer = std::make_unique<Observer>(g, real, result, limits, o, *bot);
+    gObserver = observer.get();
+    Routines watched = Watched(real);
+
+    auto finding = [&](RunResult::Outcome outcome, const std::string& what, bool showScreen) {
+        result.outcome = outcome;
+        result.what = what;
+        if (showScreen && host.screen()) {
+            script.line(MomentText(host.now()));
+            script.line("screen");
+            result.screen = ScreenText(*host.screen());
+        }
+    };
+    try {
+        try {
+            StartUp(g, watched, StartOptions{false});
+        } catch (const FarewellRequest&) {
+            Farewell(g);
+            host.finish(con.screen());
+        }
+    } catch (const SoakViolation& v) {
+        finding(RunResult::Violation, v.what, true);
+    } catch (const SoakHang& h) {
+        finding(RunResult::Hang, h.what, true);
+    } catch (const DataFileError& e) {
+        finding(RunResult::Violation, std::string("the game stopped: ") + e.what(), false);
+    } catch (const std::exception& e) {
+        finding(RunResult::Crash, std::string("uncaught exception: ") + e.what(), false);
+    } catch (...) {
+        finding(RunResult::Crash, "uncaught exception of an unknown type", false);
+    }
+    // The game ended before the next wait could report what a check found.
+    if (result.outcome == RunResult::Ended && !observer->pending().empty())
+        finding(RunResult::Violation, observer->pending(), true);
+    gObserver = nullptr;
+
+    result.script = script.text();
+    // A finding in the middle of a wait: the script ends with the wait still
+    // running, and the moment written after it would only be reached when it
+    // is over. The moment takes the wait's place.
+    if (!result.screen.empty()) {
+        std::string& t = result.script;
+        std::size_t atLine = t.rfind("\nat ");
+        std::size_t waitLine = t.rfind("\nwait ", atLine);
+        if (waitLine != std::string::npos && t.find('\n', waitLine + 1) == atLine) t.erase(waitLine, atLine - waitLine);
+    }
+    result.steps = script.steps();
+    result.reachedEnd = bot->reachedEnd();
+    result.hitBudget = bot->hitBudget();
+    result.plannedEsc = bot->ending() && !bot->reachedEnd() && !bot->hitBudget();
+    result.gameOver = host.finished() && !bot->ending();
+    result.commands += static_cast<std::uint64_t>(bot->saveScreens + bot->loadScreens);
+    result.gameTime = g.state.GameTime;
+    result.prompts = bot->prompts;
+    if (host.screen()) result.finalScreen = ScreenText(*host.screen());
+    return result;
+}
+
+}  // namespace korvanth::soak

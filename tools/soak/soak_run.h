@@ -1,0 +1,57 @@
+// One soak run: a whole game played in this process by the bot against the
+// headless clock, with the invariants checked at every moment the game waits
+// for the player and after every command and event.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/routines.h"
+#include "tools/soak/bot.h"
+#include "tools/soak/invariants.h"
+
+namespace korvanth::soak {
+
+struct RunOptions {
+    std::string dataDir;  // the game's data files
+    std::string saveDir;  // emptied before the run; the run's saves go here
+    int traceFd = -1;     // every step is written here as it is taken
+    // The table of commands and events the run plays with (the game's own
+    // unless a test hands in one of its own).
+    Routines (*routines)() = nullptr;
+    // How often the save round trip is checked: every n-th player wait.
+    int roundTripEvery = 25;
+    // Called before each step the bot takes, with the number of steps taken
+    // (for testing the soak itself: a fault planted at a given step).
+    std::function<void(std::uint64_t)> beforeStep;
+};
+
+struct RunResult {
+    enum Outcome { Ended, Crash, Hang, Violation } outcome = Ended;
+    std::string what;         // for a finding: what went wrong
+    std::string script;       // the whole run in the script format, ending at a finding with "screen"
+    std::string screen;       // for a violation or hang: the screen at that moment, as `--script` prints it
+    std::string finalScreen;  // the screen when the run ended
+    bool reachedEnd = false;  // played past the end of the Pass
+    bool gameOver = false;    // the game ended itself (a lost Weyrleadership)
+    bool plannedEsc = false;  // ended by the Esc planned in the middle
+    bool hitBudget = false;   // closed after the step budget
+    std::uint64_t steps = 0;
+    std::uint64_t commands = 0;              // commands 1..10 run
+    std::array<std::uint64_t, 20> events{};  // by EventCode
+    std::uint64_t checks = 0;
+    std::array<std::int64_t, 7> prompts{};  // tokens by kind of prompt (see Bot)
+    double gameTime = 0;                    // game time when the run ended
+    double startGameTime = 0;               // ... and when the game proper began
+};
+
+// The save a RELOAD run finds in its folder, made here from the plan.
+std::string ReloadFixture(const RunPlan& plan, const std::string& dataDir);
+
+// Plays the run of `seed`. A crash of the game itself (a signal) is not
+// caught here: run it in a process of its own to survive one.
+RunResult RunOne(std::uint64_t seed, const RunOptions& options);
+
+}  // namespace korvanth::soak
