@@ -178,6 +178,26 @@ void Bot::Plan(Prompt p, const Screen& screen) {
         }
         case Prompt::Other: break;
     }
+    // Where a screen asks for a kind of number, give one of that kind more
+    // often than chance would, so that the deeper screens are reached.
+    struct Hint {
+        const char* text;
+        int lo, hi, step;
+    };
+    static const Hint kHints[] = {
+        {"ORDERS:", 0, 12, 1},
+        {"With whom", 123, 165, 1},
+        {"Who's Wing", 0, 90, 10},
+        {"CHARACTER NUMBER", 0, 165, 1},
+    };
+    std::string all;
+    for (int r = 1; r <= kRows; ++r) all += screen.rowText(r) + "\n";
+    for (const Hint& h : kHints) {
+        if (Has(all, h.text) && !rng_.oneIn(3)) {
+            Type(std::to_string(h.lo + h.step * rng_.rnd((h.hi - h.lo) / h.step + 1)));
+            return;
+        }
+    }
     int k = rng_.rnd(100);
     if (k < 12) return Wait(false);
     if (k < 26) return Number(0, 165);  // a character
