@@ -4,8 +4,6 @@
 // the main screen) and the program must end with the status it documents.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -16,11 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/random.h"
 #include "tests/harness.h"
+#include "tests/pty_game.h"
 
 using namespace korvanth;
 using namespace korvanth::test;
@@ -28,115 +26,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-// The program running in a pseudo-terminal of 80 by 25, its output kept.
-class PtyGame {
-public:
-    explicit PtyGame(std::vector<std::string> args) {
-        winsize ws{};
-        ws.ws_row = 25;
-        ws.ws_col = 80;
-        pid_ = forkpty(&master_, nullptr, nullptr, &ws);
-        if (pid_ == 0) {
-            setenv("TERM", "xterm", 1);
-            unsetenv("ESCDELAY");
-            std::vector<char*> argv;
-            static std::string binary = KORVANTH_BINARY;
-            argv.push_back(binary.data());
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(binary.c_str(), argv.data());
-            _exit(127);
-        }
-    }
-    ~PtyGame() {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (master_ >= 0) close(master_);
-    }
-    bool started() const { return pid_ > 0 && master_ >= 0; }
-
-    // Reads what the program writes for `seconds`.
-    void drain(double seconds) {
-        auto until = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < until) {
-            pollfd p{master_, POLLIN, 0};
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-            if (poll(&p, 1, static_cast<int>(std::max<long long>(left, 0))) <= 0) continue;
-            char buf[4096];
-            ssize_t n = read(master_, buf, sizeof buf);
-            if (n <= 0) return;  // the program has gone and the terminal with it
-            output_.append(buf, static_cast<std::size_t>(n));
-        }
-    }
-    bool shows(const std::string& text) const { return output_.find(text) != std::string::npos; }
-    // Reads until `text` appears, at most `seconds`.
-    bool await(const std::string& text, double seconds) {
-        auto until = Clock::now() + std::chrono::duration<double>(seconds);
-        while (!shows(text) && Clock::now() < until) drain(0.02);
-        return shows(text);
-    }
-    void type(const std::string& keys) {
-        if (write(master_, keys.data(), keys.size()) < 0) ADD_FAILURE() << "cannot type";
-    }
-    void signal(int sig) { kill(pid_, sig); }
-
-    // Waits for the program to end, reading its output; the status as the
-    // shell shows it (128 + the signal when killed), or -1 when it hangs.
-    int finish(double seconds) {
-        auto until = Clock::now() + std::chrono::duration<double>(seconds);
-        int status = 0;
-        while (Clock::now() < until) {
-            drain(0.02);
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                drain(0.05);
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-        }
-        return -1;
-    }
-    // The terminal's line settings, which the program shares with us.
-    termios modes() const {
-        termios t{};
-        tcgetattr(master_, &t);
-        return t;
-    }
-    const std::string& output() const { return output_; }
-
-private:
-    pid_t pid_ = -1;
-    int master_ = -1;
-    bool exited_ = false;
-    std::string output_;
-};
-
-std::size_t Last(const std::string& s, const std::string& what) {
-    std::size_t at = s.rfind(what);
-    return at == std::string::npos ? 0 : at + 1;
-}
-
-// What a player's terminal needs after the program is gone: echo, line
-// editing and the signal keys on, as a new terminal has them; the alternate
-// screen the program took left again, and the cursor it hid shown again
-// after the last time it hid it.
-void ExpectRestored(const PtyGame& game, const std::string& trial) {
-    const std::string& out = game.output();
-    termios after = game.modes();
-    EXPECT_EQ(after.c_lflag & (ECHO | ICANON | ISIG), tcflag_t{ECHO | ICANON | ISIG}) << trial;
-    EXPECT_TRUE(after.c_iflag & ICRNL) << trial;
-    EXPECT_TRUE(after.c_oflag & OPOST) << trial;
-    std::size_t entered = Last(out, "\x1b[?1049h"), left = Last(out, "\x1b[?1049l");
-    if (entered) {
-        EXPECT_GT(left, entered) << trial << ": the alternate screen is not left";
-    }
-    std::size_t hidden = Last(out, "\x1b[?25l"), shown = Last(out, "\x1b[?25h");
-    if (hidden) {
-        EXPECT_GT(shown, hidden) << trial << ": the cursor is left hidden";
-    }
-}
 
 // Keys that take a new game past the opening to the menu and into a
 // command, typed a little at a time so a signal can land anywhere.
@@ -168,7 +57,7 @@ void SignalTrials(int sig, std::uint64_t seed) {
         int status = game.finish(10);
         EXPECT_EQ(status, 128 + sig) << name;
         int failures = ::testing::Test::HasFailure();
-        ExpectRestored(game, name);
+        ExpectTerminalRestored(game, name);
         if (status == 128 + sig && !::testing::Test::HasFailure() && !failures) ++restored;
     }
     EXPECT_EQ(restored, 20);
@@ -232,6 +121,6 @@ TEST(DataFiles, OneThatVanishesWhileTheGameRunsIsReported) {
         EXPECT_EQ(status, c.status) << c.file;
         EXPECT_TRUE(game.shows(c.message))
             << c.file << ": " << game.output().substr(game.output().size() > 400 ? game.output().size() - 400 : 0);
-        ExpectRestored(game, c.file);
+        ExpectTerminalRestored(game, c.file);
     }
 }
