@@ -21,6 +21,7 @@
 #include "core/startup.h"
 #include "platform/headless_host.h"
 #include "platform/recording_host.h"
+#include "platform/replay_host.h"
 #ifdef KORVANTH_HAVE_TERMINAL
 #include "platform/terminal_host.h"
 #endif
@@ -36,6 +37,7 @@ using namespace korvanth;
 struct Options {
     std::optional<std::string> script;
     std::optional<std::string> record;
+    std::optional<std::string> replay;
     std::optional<std::uint64_t> seed;
     std::optional<std::string> saveDir;
     std::optional<std::string> dataDir;
@@ -61,6 +63,7 @@ constexpr OptionHelp kOptionHelp[] = {
     {"--data-dir", "DIR", "read the game's data files from DIR"},
     {"--script", "FILE", "play FILE headless, screens on standard output"},
     {"--record", "FILE", "write this session to FILE as a script that replays it"},
+    {"--replay", "FILE", "watch a recording at its pace (--speed X: X times as fast)"},
     {"--records", "", "print the hall of Weyrleaders (the best ten) and exit"},
     {"--help", "", "show this help and exit"},
     {"--version", "", "show the version and exit"},
@@ -119,12 +122,13 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
             o.mute = true;
         } else if (a == "--records") {
             o.records = true;
-        } else if (a == "--script" || a == "--record" || a == "--save-dir" || a == "--data-dir" || a == "--seed" ||
-                   a == "--speed") {
+        } else if (a == "--script" || a == "--record" || a == "--replay" || a == "--save-dir" || a == "--data-dir" ||
+                   a == "--seed" || a == "--speed") {
             auto v = need();
             if (!v || v->empty()) return UsageError("option " + a + " needs a value");
             if (a == "--script") o.script = *v;
             if (a == "--record") o.record = *v;
+            if (a == "--replay") o.replay = *v;
             if (a == "--save-dir") o.saveDir = *v;
             if (a == "--data-dir") o.dataDir = *v;
             if (a == "--seed") {
@@ -147,6 +151,8 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
     if (o.script && o.record) return UsageError("--record plays in the terminal; it cannot go with --script");
     if (o.records && (o.script || o.record))
         return UsageError("--records prints the hall of Weyrleaders; it cannot go with --script or --record");
+    if (o.replay && (o.script || o.record || o.seed))
+        return UsageError("--replay plays a recording as it was made; it cannot go with --script, --record or --seed");
     return std::nullopt;
 }
 
@@ -269,6 +275,145 @@ std::string FoundDataDir(const Paths& paths) {
     }
 }
 
+#ifdef KORVANTH_HAVE_TERMINAL
+const char* const kDataFiles[] = {"VAELNAME.txt", "DRGNNAME.txt", "placname.dat", "BALLADS.TXT"};
+
+// The saves in a folder, by their file names.
+std::vector<std::filesystem::path> SavesIn(const std::string& dir) {
+    std::vector<std::filesystem::path> saves;
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(dir, ec)) {
+        std::string name = f.path().filename().string();
+        if (name.size() == 10 && name.rfind("vael_", 0) == 0 && f.path().extension() == ".sav")
+            saves.push_back(f.path());
+    }
+    return saves;
+}
+
+// What a recording depends on besides its keys: the data files and the
+// saves there when it began.
+std::vector<Fingerprint> Fingerprints(const Paths& paths) {
+    std::vector<Fingerprint> files;
+    for (const char* name : kDataFiles) {
+        std::string hash = "none";
+        try {
+            hash = FileHash(FindDataFile(paths, name));
+        } catch (const DataFileError&) {
+        }
+        files.push_back({"data", name, hash});
+    }
+    for (const auto& p : SavesIn(paths.saveDir))
+        files.push_back({"save", Lower(p.filename().string()), FileHash(p.string())});
+    return files;
+}
+
+// Why a replay may have gone out of step: the files that are not as they
+// were when it was recorded.
+std::string Differences(const Recording& rec, const std::vector<Fingerprint>& now) {
+    std::string out;
+    for (const auto& then : rec.files) {
+        std::string hash = "none";
+        for (const auto& f : now)
+            if (f.kind == then.kind && f.name == then.name) hash = f.hash;
+        if (hash == then.hash) continue;
+        std::string what = then.kind == "data" ? "the data file " + then.name : "the save " + then.name;
+        if (then.hash == "none")
+            out += "\n  " + what + " was not there when it was recorded";
+        else if (hash == "none")
+            out += "\n  " + what + " was there when it was recorded and is not now";
+        else
+            out += "\n  " + what + " is not the one it was recorded with";
+    }
+    if (!rec.files.empty())
+        for (const auto& f : now) {
+            if (f.kind != "save") continue;
+            bool known = false;
+            for (const auto& then : rec.files) known = known || (then.kind == "save" && then.name == f.name);
+            if (!known) out += "\n  the save " + f.name + " was not there when it was recorded";
+        }
+    return out;
+}
+
+// Watches a recording in the terminal. The game plays in a copy of the save
+// folder: a replayed save must not overwrite the player's own games.
+int Replay(const Options& o, const Paths& paths) {
+    std::ifstream in(*o.replay, std::ios::binary);
+    if (!in) {
+        std::cerr << "korvanth: cannot read the recording " << *o.replay << "\n";
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    Options game;  // the recording's own seed and pace; --speed is the replay's
+    ReadScriptHeader(text.str(), game);
+    Recording rec;
+    std::string error;
+    if (!ParseRecording(text.str(), rec, error)) {
+        std::cerr << "korvanth: " << error << "\n";
+        return 2;
+    }
+    std::vector<Fingerprint> now = Fingerprints(paths);
+    std::string differences = Differences(rec, now);
+    if (rec.checkpoints.empty() && !differences.empty()) {
+        std::cerr << "korvanth: the recording cannot be replayed as it was made:" << differences << "\n";
+        return 3;
+    }
+    char scratch[] = "/tmp/korvanth-replay-XXXXXX";
+    if (!mkdtemp(scratch)) {
+        std::cerr << "korvanth: cannot make a folder for the replay's saves in /tmp\n";
+        return 1;
+    }
+    Paths replayPaths = paths;
+    replayPaths.saveDir = scratch;
+    std::error_code ec;
+    for (const auto& p : SavesIn(paths.saveDir))
+        std::filesystem::copy_file(p, std::filesystem::path(scratch) / p.filename(), ec);
+    double speed = o.speed.value_or(1.0);
+    int status = 0;
+    std::string failure;
+    std::vector<std::string> notices;
+    {
+        std::unique_ptr<TerminalHost> host;
+        try {
+            host = std::make_unique<TerminalHost>(TerminalOptions{o.mute || speed != 1});
+        } catch (const std::exception& e) {
+            std::filesystem::remove_all(scratch, ec);
+            std::cerr << "korvanth: " << e.what() << "\n";
+            return 1;
+        }
+        try {
+            ReplayHost replay(*host, std::move(rec), speed);
+            status = Play(replay, game, replayPaths, game.seed.value_or(1), false, false, notices);
+        } catch (const HostQuit& q) {
+            status = q.status;
+        } catch (const OutOfStep& step) {
+            char at[32];
+            std::snprintf(at, sizeof at, "%.1f", step.at);
+            failure = std::string("the replay went out of step ") + at +
+                      " s into the recording: the screen is no longer the one recorded, so it stops here "
+                      "rather than show a different game." +
+                      (differences.empty() ? "\n  its data files and saves are the ones it was recorded with; "
+                                             "it was recorded by korvanth " +
+                                                 (rec.version.empty() ? std::string("(unknown)") : rec.version) +
+                                                 ", this is korvanth " KORVANTH_VERSION
+                                           : differences);
+            status = 3;
+        } catch (const DataFileError& e) {
+            failure = e.what();
+            status = 1;
+        } catch (const std::exception& e) {
+            failure = std::string("unexpected error: ") + e.what();
+            status = 70;
+        }
+        host->shutdown();
+    }
+    std::filesystem::remove_all(scratch, ec);
+    PrintNotices(notices);
+    if (!failure.empty()) std::cerr << "korvanth: " << failure << "\n";
+    return status;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -319,6 +464,7 @@ int main(int argc, char** argv) {
     }
 
 #ifdef KORVANTH_HAVE_TERMINAL
+    if (o.replay) return Replay(o, paths);
     std::uint64_t seed =
         o.seed.value_or(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     std::ofstream recordFile;
@@ -331,6 +477,7 @@ int main(int argc, char** argv) {
         recordFile << "# seed " << seed << "\n";
         if (o.speed) recordFile << "# speed " << *o.speed << "\n";
         recordFile << "# recorded by korvanth " << KORVANTH_VERSION << "; replay with: korvanth --script FILE\n";
+        recordFile << FingerprintLines(Fingerprints(paths));
         recordFile.flush();
     }
     std::unique_ptr<TerminalHost> host;
@@ -346,7 +493,8 @@ int main(int argc, char** argv) {
     try {
         if (o.record) {
             RecordingHost recorder(*host, recordFile);
-            status = Play(recorder, o, paths, seed, false, false, notices);
+            CheckpointHost checked(recorder, recordFile);
+            status = Play(checked, o, paths, seed, false, false, notices);
         } else {
             status = Play(*host, o, paths, seed, true, true, notices);
         }

@@ -1,0 +1,204 @@
+#include "platform/replay_host.h"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <ostream>
+#include <sstream>
+
+#include "core/console/screen.h"
+
+namespace korvanth {
+
+namespace {
+
+constexpr std::uint64_t kFnvBasis = 0xcbf29ce484222325ull;
+constexpr std::uint64_t kFnvPrime = 0x100000001b3ull;
+constexpr double kForever = std::numeric_limits<double>::infinity();
+
+void Mix(std::uint64_t& h, std::uint8_t byte) {
+    h ^= byte;
+    h *= kFnvPrime;
+}
+
+std::string Hex(std::uint64_t h) {
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%016" PRIx64, h);
+    return buf;
+}
+
+}  // namespace
+
+std::uint64_t ScreenHash(const Screen& screen) {
+    std::uint64_t h = kFnvBasis;
+    Mix(h, static_cast<std::uint8_t>(screen.width()));
+    for (int r = 1; r <= kRows; ++r)
+        for (int c = 1; c <= screen.width(); ++c) {
+            const Cell& cell = screen.at(r, c);
+            Mix(h, cell.ch);
+            Mix(h, static_cast<std::uint8_t>(cell.fg << 4 | cell.bg));
+        }
+    return h;
+}
+
+std::string FileHash(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "none";
+    std::uint64_t h = kFnvBasis;
+    char buf[8192];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0)
+        for (std::streamsize i = 0; i < in.gcount(); ++i) Mix(h, static_cast<std::uint8_t>(buf[i]));
+    return in.bad() ? "none" : Hex(h);
+}
+
+std::string FingerprintLines(const std::vector<Fingerprint>& files) {
+    std::string out;
+    for (const auto& f : files) out += "# " + f.kind + " " + f.name + " " + f.hash + "\n";
+    return out;
+}
+
+bool ParseRecording(const std::string& text, Recording& out, std::string& error) {
+    out = Recording{};
+    if (!ParseScript(text, out.steps, error)) return false;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("# ", 0) != 0) continue;
+        std::istringstream words(line.substr(2));
+        std::string word;
+        words >> word;
+        if (word == "screen") {
+            std::string at, hash;
+            words >> at >> hash;
+            char* endAt = nullptr;
+            char* endHash = nullptr;
+            Checkpoint c{std::strtod(at.c_str(), &endAt), std::strtoull(hash.c_str(), &endHash, 16)};
+            if (at.empty() || *endAt != '\0' || !std::isfinite(c.at) || hash.size() != 16 || *endHash != '\0') {
+                error = "recording line " + std::to_string(number) + ": a checkpoint needs a time and a hash: " + line;
+                return false;
+            }
+            if (!out.checkpoints.empty() && c.at <= out.checkpoints.back().at) {
+                error = "recording line " + std::to_string(number) + ": checkpoints go forward in time: " + line;
+                return false;
+            }
+            out.checkpoints.push_back(c);
+        } else if (word == "data" || word == "save") {
+            Fingerprint f{word, {}, {}};
+            words >> f.name >> f.hash;
+            if (!f.hash.empty()) out.files.push_back(f);
+        } else if (word == "recorded") {
+            std::string by, program;
+            words >> by >> program >> out.version;
+            while (!out.version.empty() && out.version.back() == ';') out.version.pop_back();
+        }
+    }
+    return true;
+}
+
+void CheckpointHost::pollInput(std::vector<Key>& keys, bool idle) {
+    std::size_t before = keys.size();
+    double t = inner_.now();
+    inner_.pollInput(keys, idle);
+    if (!idle || keys.size() == before || !(t > last_) || !screen_) return;
+    // The screen as the player saw it when the key went in, at the moment the
+    // recording gives that key: a replay compares them at the same moment.
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "# screen %.17g %s\n", t, Hex(ScreenHash(*screen_)).c_str());
+    out_ << buf;
+    out_.flush();
+    last_ = t;
+}
+
+ReplayHost::ReplayHost(Host& shown, Recording recording, double speed)
+    : shown_(shown),
+      checkpoints_(std::move(recording.checkpoints)),
+      speed_(speed > 0 ? speed : 1),
+      discard_(std::make_unique<std::ostream>(nullptr)),
+      clock_(std::make_unique<HeadlessHost>(std::move(recording.steps), *discard_)) {
+    shownStart_ = shown_.now();
+}
+
+ReplayHost::~ReplayHost() = default;
+
+Audio& ReplayHost::audio() {
+    // Sound keeps the recording's pace only when the replay does.
+    return speed_ == 1 ? shown_.audio() : clock_->audio();
+}
+
+void ReplayHost::present(const Screen& screen) {
+    screen_ = &screen;
+    clock_->present(screen);
+    shown_.present(screen);
+}
+
+void ReplayHost::watchTerminal() {
+    typed_.clear();
+    shown_.pollInput(typed_, false);
+    for (Key k : typed_)
+        if (k == kKeyEsc) throw HostQuit{0};
+}
+
+void ReplayHost::check() {
+    double t = clock_->now();
+    if (nextCheck_ >= checkpoints_.size() || checkpoints_[nextCheck_].at > t) return;
+    // The first idle moment at or after a checkpoint is the one it was taken
+    // at; a second checkpoint already due means a moment the replay skipped.
+    const Checkpoint& c = checkpoints_[nextCheck_++];
+    if (!screen_ || ScreenHash(*screen_) != c.screen) throw OutOfStep{c.at};
+    if (nextCheck_ < checkpoints_.size() && checkpoints_[nextCheck_].at <= t)
+        throw OutOfStep{checkpoints_[nextCheck_].at};
+}
+
+void ReplayHost::pollInput(std::vector<Key>& keys, bool idle) {
+    watchTerminal();
+    if (idle) check();
+    try {
+        clock_->pollInput(keys, idle);
+    } catch (const HostQuit& end) {
+        holdLastScreen(end);
+    }
+}
+
+void ReplayHost::keepPace() {
+    double due = shownStart_ + clock_->now() / speed_;
+    while (shown_.now() < due) {
+        shown_.sleepUntil(due);
+        watchTerminal();
+    }
+}
+
+void ReplayHost::sleepUntil(double t) {
+    try {
+        clock_->sleepUntil(t);
+    } catch (const HostQuit& end) {
+        holdLastScreen(end);
+    }
+    keepPace();
+}
+
+void ReplayHost::holdLastScreen(const HostQuit& end) {
+    if (screen_) {
+        Screen last = *screen_;
+        last.setColours(15, 1);
+        last.locate(kRows, 1);
+        std::string notice = " END OF RECORDING: PRESS A KEY";
+        notice.resize(static_cast<std::size_t>(last.width() - 1), ' ');
+        for (char c : notice) last.putChar(static_cast<std::uint8_t>(c));
+        last.showCursor(false);
+        shown_.present(last);
+        typed_.clear();
+        while (typed_.empty()) {
+            shown_.sleepUntil(kForever);
+            shown_.pollInput(typed_, false);
+        }
+    }
+    throw end;
+}
+
+}  // namespace korvanth
