@@ -116,6 +116,9 @@ public:
         if (s.CurrentCharacter == kEndOfGame) return;  // the game is over
         std::string after = "after event " + std::to_string(c) + ": ";
         Note(Faults(after));
+        // A scene that an event cut short returns at once, its timer where it
+        // was, and comes again at the next wait: the rules want it so.
+        if (s.EventCode != 0) return;
         auto ahead = [&](const char* name, double timer) {
             if (!(timer > s.GameTime))
                 Note(after + name + " " + std::to_string(timer) + " is not past the game time " +
