@@ -134,45 +134,42 @@ TEST(SoakChecks, ASaveThatReadsBackDifferentlyIsCaught) {
     EXPECT_NE(CheckSaveRoundTrip(s.g.state).find("differs from line 595"), std::string::npos);
 }
 
-// A run of the bot, replayed by the real program from the script it wrote,
-// gives the same last screen and the same saves: the bot's host hands out
-// keys and time exactly as a script does. The seeds cover a plain game, one
-// that starts with RELOAD, one at another speed and one ended by Esc midway.
+// A run of the bot, replayed by the real program from the script it wrote
+// (its last session, from the saves that session began with), gives the
+// same last screen and the same saves: the bot's host hands out keys and time
+// exactly as a script does. The seeds cover runs of several sessions (lost
+// flights reloaded), one at another speed and one ended by Esc midway.
 TEST(SoakRuns, ReplayExactlyInTheProgram) {
-    for (std::uint64_t seed : {8u, 26u, 55u}) {
-        RunPlan plan = PlanRun(seed);
-        TempDir saves, replay, scripts;
+    for (std::uint64_t seed : {8u, 16u, 55u}) {
+        TempDir saves, start, scripts;
         RunOptions o;
         o.dataDir = KORVANTH_SOURCE_DATA_DIR;
         o.saveDir = saves.path();
+        o.startSavesDir = start.path() + "/saves";
         RunResult r = RunOne(seed, o);
         ASSERT_EQ(r.outcome, RunResult::Ended) << seed << ": " << r.what;
         ASSERT_FALSE(r.finalScreen.empty());
-        if (plan.reload)
-            std::ofstream(fs::path(replay.path()) / (std::string("vael_") + plan.reloadLetter + ".sav"),
-                          std::ios::binary)
-                << ReloadFixture(plan, KORVANTH_SOURCE_DATA_DIR);
+        EXPECT_GT(r.sessions, 1) << seed;
         fs::path script = fs::path(scripts.path()) / "run.script";
         std::ofstream(script, std::ios::binary) << r.script;
         Shell sh = RunShell(std::string("'") + KORVANTH_BINARY + "' --script '" + script.string() + "' --save-dir '" +
-                            replay.path() + "' 2>&1 </dev/null");
+                            o.startSavesDir + "' 2>&1 </dev/null");
         EXPECT_EQ(sh.status, 0) << seed;
         EXPECT_EQ(LastScreen(sh.out), r.finalScreen) << seed;
-        EXPECT_EQ(Saves(replay.path()), Saves(saves.path())) << seed;
+        EXPECT_EQ(Saves(o.startSavesDir), Saves(saves.path())) << seed;
     }
     // The seeds above do what the comment says.
     EXPECT_EQ(PlanRun(8).speed, 4);
-    EXPECT_TRUE(PlanRun(26).reload);
     EXPECT_GT(PlanRun(55).escAtStep, 0);
 }
 
 namespace {
 
-// Command 2 of a game with a fault planted in it: it leaves a regard of 0.
+// A game with a fault planted in its commands: each leaves a regard of 0.
 void SpoilRegard(Game& g) { g.state.CharacterTable[126].AttributeCode = Code(2, 4, 3, 9, 0); }
 Routines SpoiltRegard() {
     Routines r = GameRoutines();
-    r.commands[2] = SpoilRegard;
+    for (std::size_t c = 1; c < r.commands.size(); ++c) r.commands[c] = SpoilRegard;
     return r;
 }
 
@@ -203,23 +200,29 @@ TEST(SoakRuns, FindingsComeWithAScriptToTheirMoment) {
         const char* what;
     };
     const Case cases[] = {
-        {SpoiltRegard, RunResult::Violation, "after command 2: character 126 regard is 0"},
+        {SpoiltRegard, RunResult::Violation, ": character 126 regard is 0"},
         {StuckConclaves, RunResult::Violation, "after event 3: ConclaveTime"},
         {Spinning, RunResult::Hang, "spins"},
     };
     for (const Case& c : cases) {
-        TempDir saves;
+        TempDir saves, start;
         RunOptions o;
         o.dataDir = KORVANTH_SOURCE_DATA_DIR;
         o.saveDir = saves.path();
+        o.startSavesDir = start.path() + "/saves";
         o.routines = c.routines;
         RunResult r = RunOne(11, o);
         EXPECT_EQ(r.outcome, c.outcome) << c.what << ": " << r.what;
         EXPECT_NE(r.what.find(c.what), std::string::npos) << r.what;
         ASSERT_FALSE(r.screen.empty()) << c.what;
         if (c.outcome == RunResult::Violation) {
-            // The script's last screen is the screen at the finding.
-            Session s(r.script, 11);
+            // The script's last screen, played from the saves its session
+            // began with, is the screen at the finding.
+            ASSERT_EQ(r.script.rfind("# seed ", 0), 0u);
+            Session s(r.script, std::stoull(r.script.substr(7)));
+            for (const auto& f : fs::directory_iterator(o.startSavesDir))
+                fs::copy_file(f.path(), fs::path(s.paths().saveDir) / f.path().filename(),
+                              fs::copy_options::overwrite_existing);
             s.Run([&](Game& g) { StartUp(g, c.routines(), StartOptions{false}); });
             ASSERT_FALSE(s.screens().empty());
             std::string last = "@screen\n";

@@ -27,17 +27,17 @@ RunPlan PlanRun(std::uint64_t seed) {
     Random r(seed ^ kBotSalt);
     RunPlan p;
     p.seed = seed;
-    // Most runs begin just before the Pass and play it through; the others
-    // start anywhere the game allows, its edges included.
+    // Runs begin all over the Pass and the Intervals around it, a good many
+    // just before it, and at the edges the game allows.
     int kind = r.rnd(10);
-    if (kind < 8) {
+    if (kind < 5) {
+        p.startAnswer = Decimal(r.rnd(601) / 10.0 - 10);
+    } else if (kind < 8) {
         static const char* const kEarly[] = {"-1", "-0.5", "0", "-1.25", "-2", "-0.1"};
         p.startAnswer = kEarly[r.rnd(6)];
-    } else if (r.oneIn(4)) {
-        static const char* const kEdges[] = {"-10", "50", "49.9", "-9.99"};
-        p.startAnswer = kEdges[r.rnd(4)];
     } else {
-        p.startAnswer = std::to_string(r.rnd(61) - 10);
+        static const char* const kEdges[] = {"-10", "50", "49.9", "-9.99", "49", "0.01"};
+        p.startAnswer = kEdges[r.rnd(6)];
     }
     if (r.oneIn(12)) {
         p.reload = true;
@@ -52,7 +52,16 @@ RunPlan PlanRun(std::uint64_t seed) {
     return p;
 }
 
-Bot::Bot(const RunPlan& plan, const GameState& state) : plan_(plan), state_(state), rng_(plan.seed ^ kBotSalt) {
+std::uint64_t SessionSeed(std::uint64_t seed, int k) {
+    if (k == 0) return seed;
+    std::uint64_t z = seed + 0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(k);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return (z ^ (z >> 31)) >> 1;  // within what --seed takes
+}
+
+Bot::Bot(const RunPlan& plan, const GameState& state, std::int64_t stepsBefore, double endTime)
+    : plan_(plan), state_(state), rng_(plan.seed ^ kBotSalt), steps_(stepsBefore), endTime_(endTime) {
     // The plan drew from the same stream; start the bot's keys elsewhere.
     for (int i = 0; i < 16; ++i) rng_.uniform();
 }
@@ -147,18 +156,31 @@ void Bot::Plan(Prompt p, const Screen& screen) {
             for (int r = 1; r <= 4; ++r)
                 if (Has(screen.rowText(r), "SAVE GAME")) save = true;
             if (!wasLetterScreen_ && live_) ++(save ? saveScreens : loadScreens);
+            if (save && wantSave_) {
+                wantSave_ = false;
+                Type(std::string(1, kFlightSave));
+                return;
+            }
             int k = rng_.rnd(20);
             if (!live_ && plan_.reload && k < 12) {
                 Type(std::string(1, static_cast<char>(rng_.oneIn(2) ? plan_.reloadLetter : plan_.reloadLetter - 32)));
             } else if (k < 15) {
                 Type(std::string(1, static_cast<char>((rng_.oneIn(2) ? 'a' : 'A') + rng_.rnd(4))));
             } else {
-                static const char* const kOdd[] = {"", "ab", "1", "z", "#"};
+                static const char* const kOdd[] = {"", "ab", "1", "q", "#"};
                 Type(kOdd[rng_.rnd(5)]);
             }
             return;
         }
         case Prompt::Menu: {
+            // A save shortly before each mating flight, for the session that
+            // goes on after a lost one.
+            if (live_ && state_.FlightTime != savedFlight_ && state_.FlightTime - state_.GameTime < 200) {
+                savedFlight_ = state_.FlightTime;
+                wantSave_ = true;
+                Type("9");
+                return;
+            }
             int k = rng_.rnd(100);
             if (k < 35) return Wait(true);
             if (k < 85) {
@@ -183,18 +205,43 @@ void Bot::Plan(Prompt p, const Screen& screen) {
     struct Hint {
         const char* text;
         int lo, hi, step;
+        const char* leave;  // the answer that goes back, given now and then
     };
     static const Hint kHints[] = {
-        {"ORDERS:", 0, 12, 1},
-        {"With whom", 123, 165, 1},
-        {"Who's Wing", 0, 90, 10},
-        {"CHARACTER NUMBER", 0, 165, 1},
+        {"ORDERS:", 0, 13, 1, "13"},        {"With whom", 123, 165, 1, nullptr},
+        {"Who's Wing", 0, 90, 10, nullptr}, {"CHARACTER NUMBER", 0, 165, 1, "999"},
+        {"AGENDA:", 1, 3, 1, nullptr},      {"DELEGATE WING #", 0, 10, 1, nullptr},
+        {"TO LEVEL", 0, 4, 1, nullptr},     {"RUNNER:", 99, 120, 1, nullptr},
+        {"AUGMENT:", 0, 4, 1, nullptr},     {"DOWNGRADE:", 0, 4, 1, nullptr},
+        {"RIDER:", 0, 99, 1, nullptr},      {"STATUS:", 0, 10, 1, nullptr},
+        {"PROFILE:", 0, 99, 1, nullptr},
     };
+    std::string row = screen.rowText(screen.cursorRow());
+    // The battle's clock runs while the player thinks: a bot that answered
+    // at once would hold the fall still. Its board shows the levels.
+    bool battle = false;
+    for (int r = 12; r <= 24 && !battle; ++r) battle = Has(screen.rowText(r), "GROUNDED -");
+    if (battle && (Has(row, "COMMAND:") || Has(row, "WNG MANEUVER") || Has(row, "LEVEL"))) {
+        int k = rng_.rnd(100);
+        if (k < 70) {
+            static const double kThinking[] = {1, 2, 5, 10, 20};
+            queue_.push_back({Step::Wait, 0, kThinking[rng_.rnd(5)]});
+        } else if (k < 95) {
+            Number(1, 5);
+        } else {
+            static const char* const kOdd[] = {"", "9", "x", "0"};
+            Type(kOdd[rng_.rnd(4)]);
+        }
+        return;
+    }
     std::string all;
     for (int r = 1; r <= kRows; ++r) all += screen.rowText(r) + "\n";
     for (const Hint& h : kHints) {
         if (Has(all, h.text) && !rng_.oneIn(3)) {
-            Type(std::to_string(h.lo + h.step * rng_.rnd((h.hi - h.lo) / h.step + 1)));
+            if (h.leave && rng_.oneIn(4))
+                Type(h.leave);
+            else
+                Type(std::to_string(h.lo + h.step * rng_.rnd((h.hi - h.lo) / h.step + 1)));
             return;
         }
     }
@@ -228,7 +275,8 @@ Step Bot::next(const Screen* screen) {
     ++steps_;
     if (!live_ && !state_.PlaceNames[0].empty()) {
         live_ = true;
-        endTime_ = std::max<double>(100000 + plan_.pastPass, static_cast<double>(state_.GameTime) + 4000);
+        if (endTime_ == 0)
+            endTime_ = std::max<double>(100000 + plan_.pastPass, static_cast<double>(state_.GameTime) + 4000);
     }
     if (!ending_) {
         if (live_ && state_.GameTime >= endTime_) reachedEnd_ = ending_ = true;

@@ -17,11 +17,14 @@
 
 namespace korvanth::soak {
 
-// What a run sets out to do, drawn from its seed before it starts.
+// What a run sets out to do, drawn from its seed before it starts. A run is
+// one game played on through the Pass, in as many sessions of the program as
+// it takes: a lost mating flight ends a session, and the next one answers
+// RELOAD and goes on from the save the bot made before that flight.
 struct RunPlan {
-    std::uint64_t seed = 1;
+    std::uint64_t seed = 1;   // of the run; each session has its own (SessionSeed)
     std::string startAnswer;  // the answer to TIME:, as typed
-    bool reload = false;      // answer RELOAD and load the save prepared for the run
+    bool reload = false;      // answer RELOAD (the first session: to the save prepared for the run)
     char reloadLetter = 'a';
     double reloadTurns = 0;          // the time of that save
     std::int64_t escAtStep = -1;     // Esc in the middle of the game, or -1
@@ -32,9 +35,17 @@ struct RunPlan {
 
 RunPlan PlanRun(std::uint64_t seed);
 
+// The letter of the save the bot makes before each mating flight.
+constexpr char kFlightSave = 'z';
+// The seed of session `k` of the run of `seed` (session 0 uses the run's).
+std::uint64_t SessionSeed(std::uint64_t seed, int k);
+
 class Bot {
 public:
-    Bot(const RunPlan& plan, const GameState& state);
+    // `plan` as the session plays it (its seed the session's); `stepsBefore`
+    // the steps the run took in earlier sessions; `endTime` the game time at
+    // which the run ends, or 0 for the first session to set it.
+    Bot(const RunPlan& plan, const GameState& state, std::int64_t stepsBefore = 0, double endTime = 0);
 
     Step next(const Screen* screen);
 
@@ -45,6 +56,8 @@ public:
     int escapesSinceEnding() const { return endingEscapes_; }
     bool reachedEnd() const { return reachedEnd_; }
     bool hitBudget() const { return hitBudget_; }
+    double endTime() const { return endTime_; }
+    std::int64_t steps() const { return steps_; }
     // Menu and letter screens seen, for the counts of commands 9 and 10.
     std::int64_t saveScreens = 0, loadScreens = 0;
     // Tokens planned at each kind of prompt: name, dragon, time, letter,
@@ -73,6 +86,8 @@ private:
     int endingEscapes_ = 0;
     bool wasLetterScreen_ = false;
     int nameTries_ = 0, dragonTries_ = 0, timeTries_ = 0;
+    bool wantSave_ = false;   // command 9 typed to save before a flight
+    float savedFlight_ = -1;  // the flight that save was made for
 };
 
 }  // namespace korvanth::soak

@@ -185,7 +185,8 @@ std::string Record(const RunResult& r) {
     std::ostringstream o;
     o << "R " << static_cast<int>(r.outcome) << ' ' << r.steps << ' ' << r.commands << ' ' << r.checks << ' '
       << r.reachedEnd << ' ' << r.gameOver << ' ' << r.plannedEsc << ' ' << r.hitBudget << ' ' << r.gameTime << ' '
-      << r.startGameTime;
+      << r.startGameTime << ' ' << r.sessions << ' ' << r.lostFlights << ' ' << r.hopeless << ' ' << r.bands << ' '
+      << r.played;
     for (auto e : r.events) o << ' ' << e;
     o << '\t' << Flat(r.what) << '\n';
     return o.str();
@@ -197,7 +198,7 @@ bool ParseRecord(const std::string& line, RunResult& r) {
     std::istringstream in(line.substr(2, tab - 2));
     int outcome = 0;
     in >> outcome >> r.steps >> r.commands >> r.checks >> r.reachedEnd >> r.gameOver >> r.plannedEsc >> r.hitBudget >>
-        r.gameTime >> r.startGameTime;
+        r.gameTime >> r.startGameTime >> r.sessions >> r.lostFlights >> r.hopeless >> r.bands >> r.played;
     for (auto& e : r.events) in >> e;
     if (!in) return false;
     r.outcome = static_cast<RunResult::Outcome>(outcome);
@@ -252,6 +253,7 @@ struct Finding {
     std::uint64_t seed;
     RunResult result;
     std::string stderrText;
+    fs::path startSaves;  // the save folder as the session of the finding began
 };
 
 struct Child {
@@ -261,7 +263,7 @@ struct Child {
     Clock::time_point started;
     std::string record;
     bool timedOut = false;
-    fs::path trace, err, saves;
+    fs::path trace, err, saves, start;
 };
 
 class Soak {
@@ -323,6 +325,7 @@ private:
         c.trace = scratch_ / ("run-" + std::to_string(seed) + ".script");
         c.err = scratch_ / ("run-" + std::to_string(seed) + ".err");
         c.saves = scratch_ / ("run-" + std::to_string(seed) + ".saves");
+        c.start = scratch_ / ("run-" + std::to_string(seed) + ".start");
         int pipeFds[2];
         if (::pipe(pipeFds) != 0) throw std::runtime_error("cannot make a pipe");
         std::cout.flush();
@@ -337,6 +340,7 @@ private:
             RunOptions ro;
             ro.dataDir = o_.dataDir;
             ro.saveDir = c.saves.string();
+            ro.startSavesDir = c.start.string();
             ro.traceFd = trace;
             ro.beforeStep = PlantedFault(seed);
             std::string record;
@@ -396,8 +400,13 @@ private:
             r.screen = ReadFile(c.trace.string() + ".screen");
         }
         Count(c.seed, r);
-        if (r.outcome != RunResult::Ended) findings_.push_back({c.seed, r, err});
         std::error_code ec;
+        if (r.outcome != RunResult::Ended) {
+            fs::path kept = scratch_ / ("finding-" + std::to_string(c.seed) + ".saves");
+            fs::rename(c.start, kept, ec);
+            findings_.push_back({c.seed, r, err, kept});
+        }
+        fs::remove_all(c.start, ec);
         for (const char* ext : {"", ".found", ".screen"}) fs::remove(c.trace.string() + ext, ec);
         fs::remove(c.err, ec);
         fs::remove_all(c.saves, ec);
@@ -408,7 +417,12 @@ private:
         steps_ += r.steps;
         commands_ += r.commands;
         checks_ += r.checks;
-        gameTime_ += std::max(0.0, r.gameTime - r.startGameTime);
+        gameTime_ += r.played;
+        sessions_ += static_cast<std::uint64_t>(r.sessions);
+        lostFlights_ += static_cast<std::uint64_t>(r.lostFlights);
+        if (r.hopeless) ++hopeless_;
+        for (int b = 0; b < 7; ++b)
+            if (r.bands & (1u << b)) ++bands_[static_cast<std::size_t>(b)];
         for (std::size_t i = 0; i < r.events.size(); ++i) events_[i] += r.events[i];
         if (r.reachedEnd) ++throughPass_;
         if (r.gameOver) ++gameOver_;
@@ -419,10 +433,13 @@ private:
         if (r.outcome == RunResult::Violation) ++violations_;
         if (o_.verbose || r.outcome != RunResult::Ended) {
             static const char* const kOutcome[] = {"ok", "CRASH", "HANG", "VIOLATION"};
-            std::cout << "seed " << seed << ": " << kOutcome[r.outcome] << ", " << r.steps << " steps, game time "
-                      << r.startGameTime << " to " << r.gameTime
-                      << (r.gameOver     ? ", the game ended itself"
+            std::cout << "seed " << seed << ": " << kOutcome[r.outcome] << ", " << r.steps << " steps, " << r.sessions
+                      << " sessions, game time " << r.startGameTime << " to " << r.gameTime << " ("
+                      << static_cast<long long>(r.played) << " played)"
+                      << (r.reachedEnd   ? ", past the Pass"
+                          : r.hopeless   ? ", every flight lost"
                           : r.plannedEsc ? ", Esc midway"
+                          : r.hitBudget  ? ", step budget"
                                          : "")
                       << (r.what.empty() ? "" : ": " + r.what) << std::endl;
         }
@@ -437,20 +454,18 @@ private:
         std::string base = "seed-" + std::to_string(f.seed);
         fs::path script = dir / (base + ".script");
         WriteFile(script, f.result.script);
-        RunPlan plan = PlanRun(f.seed);
-        // A run that answers RELOAD starts with a save in its folder.
+        // A session after the first, or a run that answers RELOAD, starts
+        // with saves in its folder.
         fs::path saves = dir / (base + ".saves");
         fs::remove_all(saves, ec);
-        if (plan.reload) {
-            fs::create_directories(saves, ec);
-            WriteFile(saves / (std::string("vael_") + plan.reloadLetter + ".sav"), ReloadFixture(plan, o_.dataDir));
-        }
+        bool withSaves = fs::is_directory(f.startSaves) && !fs::is_empty(f.startSaves, ec);
+        if (withSaves) fs::copy(f.startSaves, saves, fs::copy_options::recursive, ec);
         WriteFile(dir / (base + ".txt"),
                   f.result.what + "\n\n" +
                       (f.result.screen.empty() ? "" : "The screen at that moment:\n" + f.result.screen + "\n") +
                       (f.stderrText.empty() ? "" : "What the run printed:\n" + f.stderrText));
         std::cout << "  script: " << script.string() << "\n  replay: d=$(mktemp -d) && "
-                  << (plan.reload ? "cp " + (saves / "*").string() + " \"$d\" && " : std::string())
+                  << (withSaves ? "cp " + (saves / "*").string() + " \"$d\" && " : std::string())
                   << "korvanth --script " << script.string() << " --save-dir \"$d\"\n";
         if (!o_.replay) return;
         std::cout << "  in korvanth: " << Replay(f, script, saves) << std::endl;
@@ -525,8 +540,14 @@ private:
             std::cout << kKind[f.result.outcome] << " seed " << f.seed << ": " << f.result.what << "\n";
             Prove(f);
         }
-        std::cout << "played " << runs_ << " games: through the Pass " << throughPass_ << ", ended by the game "
-                  << gameOver_ << ", Esc midway " << escMidway_ << ", step budget " << budget_ << "\n";
+        std::cout << "played " << runs_ << " games in " << sessions_ << " sessions (" << lostFlights_
+                  << " lost mating flights reloaded): past the end of the Pass " << throughPass_
+                  << ", every flight lost " << hopeless_ << ", Esc midway " << escMidway_ << ", step budget " << budget_
+                  << "\n";
+        std::cout << "games that played in each ten Turns:";
+        static const char* const kBands[] = {"-10..0", "0..10", "10..20", "20..30", "30..40", "40..50", "50.."};
+        for (std::size_t b = 0; b < bands_.size(); ++b) std::cout << " " << kBands[b] << " " << bands_[b];
+        std::cout << "\n";
         std::cout << "steps " << steps_ << ", commands " << commands_ << ", checks " << checks_ << ", game time "
                   << static_cast<long long>(gameTime_) << " units, wall " << static_cast<int>(wall_ * 10) / 10.0
                   << " s\n";
@@ -544,6 +565,8 @@ private:
     std::vector<Finding> findings_;
     std::uint64_t runs_ = 0, steps_ = 0, commands_ = 0, checks_ = 0;
     std::uint64_t throughPass_ = 0, gameOver_ = 0, escMidway_ = 0, budget_ = 0;
+    std::uint64_t sessions_ = 0, lostFlights_ = 0, hopeless_ = 0;
+    std::array<std::uint64_t, 7> bands_{};
     int crashes_ = 0, hangs_ = 0, violations_ = 0;
     double gameTime_ = 0, wall_ = 0;
     std::array<std::uint64_t, 20> events_{};
@@ -566,8 +589,8 @@ int main(int argc, char** argv) {
             fs::remove_all(tmpl, ec);
             std::cout << r.script;
             if (!r.what.empty()) std::cerr << "korvanth-soak: " << r.what << "\n";
-            std::cerr << "korvanth-soak: " << r.steps
-                      << " steps; tokens at name, dragon, time, letter, menu, any key, other:";
+            std::cerr << "korvanth-soak: " << r.sessions << " sessions, " << r.lostFlights << " lost flights, "
+                      << r.steps << " steps; tokens at name, dragon, time, letter, menu, any key, other:";
             for (auto n : r.prompts) std::cerr << " " << n;
             std::cerr << "\n";
             return r.outcome == RunResult::Ended ? 0 : 1;

@@ -1,10 +1,14 @@
 #include "tools/soak/soak_run.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -84,15 +88,28 @@ public:
         if (s.PlaceNames[0].empty()) return;
         if (!live_) {
             live_ = true;
-            result_.startGameTime = s.GameTime;
+            if (!result_.began) result_.startGameTime = s.GameTime;
+            result_.began = true;
             lastGameTime_ = s.GameTime;
             lastClutch_ = s.ClutchState;
         }
-        Check("");
+        // A scene may hold the state half-changed across a pause of its own
+        // (a rider's death is counted before his name goes): nothing reads it
+        // meanwhile. What the clock runs on, and what a command or an event
+        // leaves behind (checked around them), must be whole.
+        if (std::string what = Faults(""); what.empty()) {
+            brokenSince_.reset();
+        } else if (!brokenSince_) {
+            brokenSince_ = s.GameTime;
+        } else if (s.GameTime > *brokenSince_) {
+            throw SoakViolation{what + " (and the clock ran on it)"};
+        }
         if (s.GameTime < lastGameTime_ && !JustLoaded())
             throw SoakViolation{"game time went back from " + std::to_string(lastGameTime_) + " to " +
                                 std::to_string(s.GameTime) + " without a load"};
         if (lastClutch_ == 0 && s.ClutchState != 0) ++result_.events[kEventClutch];
+        result_.bands |= 1u << std::clamp(static_cast<int>(std::floor(s.GameTime / 20000.0)) + 1, 0, 6);
+        if (s.GameTime > lastGameTime_) result_.played += s.GameTime - lastGameTime_;
         lastGameTime_ = s.GameTime;
         lastClutch_ = s.ClutchState;
         if (options_.roundTripEvery > 0 && result_.checks % static_cast<unsigned>(options_.roundTripEvery) == 0)
@@ -154,9 +171,6 @@ private:
         if (faults.size() > 1) what += " (and " + std::to_string(faults.size() - 1) + " more)";
         return what;
     }
-    void Check(const std::string& where) {
-        if (std::string what = Faults(where); !what.empty()) throw SoakViolation{what};
-    }
     void Note(const std::string& what) {
         if (pending_.empty()) pending_ = what;
     }
@@ -192,6 +206,7 @@ private:
     const RunOptions& options_;
     const Bot& bot_;
     std::string pending_;
+    std::optional<double> brokenSince_;  // game time a plain wait first saw a broken state
     bool live_ = false;
     double lastGameTime_ = 0;
     float lastClutch_ = 0;
@@ -255,21 +270,54 @@ std::string ReloadFixture(const RunPlan& plan, const std::string& dataDir) {
     return SaveText(g.state);
 }
 
-RunResult RunOne(std::uint64_t seed, const RunOptions& o) {
-    RunPlan plan = PlanRun(seed);
-    RunResult result;
-    PrepareSaveDir(plan, o);
-    NameLimits limits = ReadNameLimits(o.dataDir);
+namespace {
 
+// The same flight lost this often in a row is lost whatever its draw (a
+// chance of 1 in 256 when it can be won at even odds).
+constexpr int kHopelessFlights = 8;
+
+// What one session hands to the next.
+struct Carry {
+    std::int64_t steps = 0;
+    double endTime = 0;
+    bool ended = false;  // the bot ended the run: at its end, midway or past its budget
+    bool lostFlight = false;
+};
+
+std::string TurnsAnswer(double gameTime) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", std::clamp(gameTime / 2000, -10.0, 50.0));
+    return buf;
+}
+
+bool FolderIsEmpty(const std::string& dir) {
+    std::error_code ec;
+    return fs::is_empty(dir, ec) || ec;
+}
+
+// One session of the program, from the name question to its end.
+void PlaySession(const RunPlan& plan, int session, const RunOptions& o, const NameLimits& limits, RunResult& result,
+                 Carry& carry) {
+    if (o.traceFd >= 0) {
+        // The trace holds the session being played: the one a crash is in.
+        if (::ftruncate(o.traceFd, 0) != 0 || ::lseek(o.traceFd, 0, SEEK_SET) != 0) {
+        }
+    }
+    bool startsWithSaves = !FolderIsEmpty(o.saveDir);
+    if (!o.startSavesDir.empty()) {
+        std::error_code ec;
+        fs::remove_all(o.startSavesDir, ec);
+        fs::copy(o.saveDir, o.startSavesDir, fs::copy_options::recursive, ec);
+    }
     ScriptWriter script(o.traceFd);
-    script.comment("seed " + std::to_string(seed));
+    script.comment("seed " + std::to_string(plan.seed));
     if (plan.speed != 1) {
         std::ostringstream sp;
         sp << plan.speed;
         script.comment("speed " + sp.str());
     }
-    script.comment("played by korvanth-soak" +
-                   std::string(plan.reload ? "; start with the save folder beside it" : ""));
+    script.comment("played by korvanth-soak: run " + std::to_string(result.seed) + ", session " +
+                   std::to_string(session + 1) + (startsWithSaves ? "; start with the save folder beside it" : ""));
 
     std::unique_ptr<Bot> bot;
     std::unique_ptr<Observer> observer;
@@ -282,11 +330,11 @@ RunResult RunOne(std::uint64_t seed, const RunOptions& o) {
     PaceOptions pace;
     pace.speed = plan.speed;
     Console con(host, pace);
-    Random rng(seed);
+    Random rng(plan.seed);
     NameSource persons, dragons;
     Paths paths{{o.dataDir}, o.saveDir};
     Game g{GameState{}, con, rng, persons, dragons, paths};
-    bot = std::make_unique<Bot>(plan, g.state);
+    bot = std::make_unique<Bot>(plan, g.state, carry.steps, carry.endTime);
     Routines real = o.routines ? o.routines() : GameRoutines();
     observer = std::make_unique<Observer>(g, real, result, limits, o, *bot);
     gObserver = observer.get();
@@ -334,15 +382,58 @@ RunResult RunOne(std::uint64_t seed, const RunOptions& o) {
         std::size_t waitLine = t.rfind("\nwait ", atLine);
         if (waitLine != std::string::npos && t.find('\n', waitLine + 1) == atLine) t.erase(waitLine, atLine - waitLine);
     }
-    result.steps = script.steps();
+    result.steps += script.steps();
+    result.sessions = session + 1;
     result.reachedEnd = bot->reachedEnd();
     result.hitBudget = bot->hitBudget();
     result.plannedEsc = bot->ending() && !bot->reachedEnd() && !bot->hitBudget();
-    result.gameOver = host.finished() && !bot->ending();
     result.commands += static_cast<std::uint64_t>(bot->saveScreens + bot->loadScreens);
     result.gameTime = g.state.GameTime;
-    result.prompts = bot->prompts;
+    for (std::size_t i = 0; i < result.prompts.size(); ++i) result.prompts[i] += bot->prompts[i];
     if (host.screen()) result.finalScreen = ScreenText(*host.screen());
+    carry.steps = bot->steps();
+    carry.endTime = bot->endTime();
+    carry.ended = bot->ending();
+    carry.lostFlight = host.finished() && !bot->ending();
+    if (carry.lostFlight) ++result.lostFlights;
+}
+
+}  // namespace
+
+RunResult RunOne(std::uint64_t seed, const RunOptions& o) {
+    RunPlan plan = PlanRun(seed);
+    RunResult result;
+    result.seed = seed;
+    PrepareSaveDir(plan, o);
+    NameLimits limits = ReadNameLimits(o.dataDir);
+    Carry carry;
+    const fs::path flightSave = fs::path(o.saveDir) / (std::string("vael_") + kFlightSave + ".sav");
+    float lastFlight = -1;  // the flight the last session's save was made before
+    int streak = 0;
+    for (int session = 0; session < o.maxSessions; ++session) {
+        RunPlan sp = plan;
+        if (session > 0) {
+            // The game goes on from the save before the flight that was lost.
+            sp.seed = SessionSeed(seed, session);
+            std::error_code ec;
+            sp.reload = fs::exists(flightSave, ec);
+            sp.reloadLetter = kFlightSave;
+            sp.startAnswer = TurnsAnswer(result.gameTime);
+            // With every regard low a flight is lost whatever its draw: the
+            // Weyrleadership cannot be kept, and the run ends there.
+            GameState saved;
+            bool same = sp.reload && ParseSave(ReadFile(flightSave), saved).empty() && saved.FlightTime == lastFlight;
+            streak = same ? streak + 1 : 0;
+            lastFlight = sp.reload ? saved.FlightTime : -1;
+            if (streak >= kHopelessFlights) {
+                result.hopeless = true;
+                break;
+            }
+        }
+        PlaySession(sp, session, o, limits, result, carry);
+        if (result.outcome != RunResult::Ended || carry.ended || !carry.lostFlight) break;
+    }
+    result.gameOver = carry.lostFlight;
     return result;
 }
 

@@ -1,6 +1,8 @@
 // One soak run: a whole game played in this process by the bot against the
 // headless clock, with the invariants checked at every moment the game waits
-// for the player and after every command and event.
+// for the player and after every command and event. A lost mating flight
+// ends a session of the program; the run goes on in the next one, which
+// reloads the save made before that flight, until the Pass is over.
 #pragma once
 
 #include <array>
@@ -17,7 +19,12 @@ namespace korvanth::soak {
 struct RunOptions {
     std::string dataDir;  // the game's data files
     std::string saveDir;  // emptied before the run; the run's saves go here
-    int traceFd = -1;     // every step is written here as it is taken
+    int traceFd = -1;     // every step of the session being played is written here as it is taken
+    // Where the save folder is kept as the session being played found it: a
+    // finding replays from there.
+    std::string startSavesDir;
+    // Sessions a run may take (each lost mating flight starts one).
+    int maxSessions = 300;
     // The table of commands and events the run plays with (the game's own
     // unless a test hands in one of its own).
     Routines (*routines)() = nullptr;
@@ -30,12 +37,20 @@ struct RunOptions {
 
 struct RunResult {
     enum Outcome { Ended, Crash, Hang, Violation } outcome = Ended;
+    std::uint64_t seed = 0;
     std::string what;         // for a finding: what went wrong
     std::string script;       // the whole run in the script format, ending at a finding with "screen"
     std::string screen;       // for a violation or hang: the screen at that moment, as `--script` prints it
     std::string finalScreen;  // the screen when the run ended
     bool reachedEnd = false;  // played past the end of the Pass
-    bool gameOver = false;    // the game ended itself (a lost Weyrleadership)
+    bool gameOver = false;    // the last session ended by a lost Weyrleadership
+    int sessions = 0;         // sessions of the program the run took
+    int lostFlights = 0;      // sessions that ended with a lost Weyrleadership
+    bool hopeless = false;    // ended when the same flight was lost again and again
+    // The stretches of ten Turns the run played in: bit 0 the Ninth
+    // Interval's last ten, bits 1..5 the Pass's, bit 6 the Tenth Interval.
+    unsigned bands = 0;
+    double played = 0;        // game time played, in units (a load going back is not counted twice)
     bool plannedEsc = false;  // ended by the Esc planned in the middle
     bool hitBudget = false;   // closed after the step budget
     std::uint64_t steps = 0;
@@ -45,6 +60,7 @@ struct RunResult {
     std::array<std::int64_t, 7> prompts{};  // tokens by kind of prompt (see Bot)
     double gameTime = 0;                    // game time when the run ended
     double startGameTime = 0;               // ... and when the game proper began
+    bool began = false;                     // the game proper began
 };
 
 // The save a RELOAD run finds in its folder, made here from the plan.
