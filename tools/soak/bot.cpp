@@ -288,8 +288,10 @@ Step Bot::next(const Screen* screen) {
         ++endingEscapes_;
         return {Step::Key, kKeyEsc, 0};
     }
+    answeredAnyKey_ = false;
     if (queue_.empty()) {
         Prompt p = screen ? Classify(*screen) : Prompt::Other;
+        answeredAnyKey_ = p == Prompt::AnyKey;
         wasLetterScreen_ = wasLetterScreen_ && p == Prompt::Letter;
         ++prompts[static_cast<std::size_t>(p)];
         Plan(p, *screen);

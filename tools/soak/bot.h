@@ -57,6 +57,9 @@ public:
     bool reachedEnd() const { return reachedEnd_; }
     bool hitBudget() const { return hitBudget_; }
     double endTime() const { return endTime_; }
+    // The step just chosen answers an any-key prompt: the end of an event's
+    // scene or of a refusal, a moment worth a screen in a printed script.
+    bool answeredAnyKey() const { return answeredAnyKey_; }
     std::int64_t steps() const { return steps_; }
     // Menu and letter screens seen, for the counts of commands 9 and 10.
     std::int64_t saveScreens = 0, loadScreens = 0;
@@ -86,6 +89,7 @@ private:
     int endingEscapes_ = 0;
     bool wasLetterScreen_ = false;
     int nameTries_ = 0, dragonTries_ = 0, timeTries_ = 0;
+    bool answeredAnyKey_ = false;
     bool wantSave_ = false;   // command 9 typed to save before a flight
     float savedFlight_ = -1;  // the flight that save was made for
 };

@@ -48,6 +48,11 @@ void ScriptWriter::flushTyped() {
 }
 
 void ScriptWriter::add(const Step& step) {
+    addStep(step);
+    if (screenEvery_ > 0 && steps_ % static_cast<std::size_t>(screenEvery_) == 0) line("screen");
+}
+
+void ScriptWriter::addStep(const Step& step) {
     ++steps_;
     if (step.kind == Step::Wait) {
         flushTyped();

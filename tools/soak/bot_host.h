@@ -30,7 +30,9 @@ struct Step {
 // written to it at once, so the script survives a crash of the run itself.
 class ScriptWriter {
 public:
-    explicit ScriptWriter(int traceFd = -1) : traceFd_(traceFd) {}
+    // With `screenEvery`, a "screen" line follows every so many steps, so the
+    // script shows the game as it goes (a script for the regression games).
+    explicit ScriptWriter(int traceFd = -1, int screenEvery = 0) : traceFd_(traceFd), screenEvery_(screenEvery) {}
     void comment(const std::string& text);
     void add(const Step& step);
     // Extra lines after the steps (a moment and a screen).
@@ -39,10 +41,12 @@ public:
     std::size_t steps() const { return steps_; }
 
 private:
+    void addStep(const Step& step);
     void flushTyped();
     void trace(const std::string& line);
 
     int traceFd_;
+    int screenEvery_;
     std::string text_;
     std::string typed_;  // printable keys not yet written as one line
     std::size_t steps_ = 0;

@@ -61,7 +61,10 @@ const char* const kUsage =
     "                    one built with this tool)\n"
     "  --no-replay       do not replay findings in korvanth\n"
     "  --verbose         a line for every game\n"
-    "  --print-script S  play the game of seed S here and print its script\n"
+    "  --print-script S  play the game of seed S here and print the script of its\n"
+    "                    last session (--screens N: a screen every N steps)\n"
+    "  --sessions N      sessions a game may take: each lost mating flight\n"
+    "                    starts one that reloads the save before it (default 300)\n"
     "\n"
     "The last line reads 'runs N crashes C hangs H violations V'; the exit\n"
     "status is 1 when C + H + V is not 0, 2 for a usage error.\n";
@@ -77,6 +80,8 @@ struct Options {
     bool replay = true;
     bool verbose = false;
     std::optional<std::uint64_t> printScript;
+    int sessions = 300;
+    int screens = 0;
 };
 
 const char* const kEventNames[20] = {
@@ -142,6 +147,9 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
             o.jobs = static_cast<unsigned>(x);
         } else if (a == "--timeout") {
             ok = number(v, 1, 1e6, o.timeout);
+        } else if (a == "--sessions" || a == "--screens") {
+            ok = number(v, a == "--sessions" ? 1 : 0, 1e6, x) && x == std::floor(x);
+            (a == "--sessions" ? o.sessions : o.screens) = static_cast<int>(x);
         } else if (a == "--print-script") {
             char* end = nullptr;
             o.printScript = std::strtoull(v.c_str(), &end, 10);
@@ -341,6 +349,7 @@ private:
             ro.dataDir = o_.dataDir;
             ro.saveDir = c.saves.string();
             ro.startSavesDir = c.start.string();
+            ro.maxSessions = o_.sessions;
             ro.traceFd = trace;
             ro.beforeStep = PlantedFault(seed);
             std::string record;
@@ -584,6 +593,8 @@ int main(int argc, char** argv) {
             RunOptions ro;
             ro.dataDir = o.dataDir;
             ro.saveDir = std::string(tmpl) + "/saves";
+            ro.maxSessions = o.sessions;
+            ro.screenEvery = o.screens;
             RunResult r = RunOne(*o.printScript, ro);
             std::error_code ec;
             fs::remove_all(tmpl, ec);

@@ -309,7 +309,7 @@ void PlaySession(const RunPlan& plan, int session, const RunOptions& o, const Na
         fs::remove_all(o.startSavesDir, ec);
         fs::copy(o.saveDir, o.startSavesDir, fs::copy_options::recursive, ec);
     }
-    ScriptWriter script(o.traceFd);
+    ScriptWriter script(o.traceFd, o.screenEvery);
     script.comment("seed " + std::to_string(plan.seed));
     if (plan.speed != 1) {
         std::ostringstream sp;
@@ -324,7 +324,9 @@ void PlaySession(const RunPlan& plan, int session, const RunOptions& o, const Na
     BotHost host(
         [&](const Screen* screen) {
             if (o.beforeStep) o.beforeStep(script.steps());
-            return bot->next(screen);
+            Step step = bot->next(screen);
+            if (o.screenEvery > 0 && bot->answeredAnyKey()) script.line("screen");
+            return step;
         },
         [&] { observer->atWait(); }, script);
     PaceOptions pace;

@@ -25,6 +25,9 @@ struct RunOptions {
     std::string startSavesDir;
     // Sessions a run may take (each lost mating flight starts one).
     int maxSessions = 300;
+    // A "screen" line in the script every so many steps and at every any-key
+    // prompt (0: none).
+    int screenEvery = 0;
     // The table of commands and events the run plays with (the game's own
     // unless a test hands in one of its own).
     Routines (*routines)() = nullptr;
