@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "core/farewell.h"
+#include "core/saveload.h"
 #include "core/startup.h"
 #include "platform/recording_host.h"
 #include "platform/replay_host.h"
@@ -98,7 +99,18 @@ std::string Read(const fs::path& p) {
     return b.str();
 }
 
-const fs::path kFixtures = fs::path(KORVANTH_SOURCE_DATA_DIR).parent_path() / "tests" / "recordings";
+// The save the sessions load: a new game, its events far off.
+std::string FixtureSave() {
+    Session s("");
+    s.NewGame(0);
+    Quiet(s.g.state);
+    s.g.state.CharacterUpdateTime = static_cast<std::int32_t>(s.g.state.GameTime) + 1;
+    return SaveText(s.g.state);
+}
+
+void PutSave(const std::string& dir, const std::string& text) {
+    std::ofstream(fs::path(dir) / "vael_a.sav", std::ios::binary) << text;
+}
 
 // A session that loads save a, looks at the status board (the wingleaders'
 // names) and the profile of a holder (his hold's name), then ends with Esc.
@@ -141,13 +153,13 @@ Recording Parse(const std::string& script) {
 
 TEST(Replay, ShowsTheRecordedGameAtItsPace) {
     TempDir saves;
-    fs::copy_file(kFixtures / "first_turns.sav", fs::path(saves.path()) / "vael_a.sav");
+    PutSave(saves.path(), FixtureSave());
     Recorded session = RecordSession(saves.path());
     Recording rec = Parse(session.script);
     EXPECT_GE(rec.checkpoints.size(), 5u);
     for (double speed : {1.0, 4.0}) {
         TempDir replaySaves;
-        fs::copy_file(kFixtures / "first_turns.sav", fs::path(replaySaves.path()) / "vael_a.sav");
+        PutSave(replaySaves.path(), FixtureSave());
         FakeTerminal viewer;
         ReplayHost replay(viewer, Parse(session.script), speed);
         EXPECT_EQ(Play(replay, replaySaves.path(), 4), 0) << speed;
@@ -160,11 +172,11 @@ TEST(Replay, ShowsTheRecordedGameAtItsPace) {
 
 TEST(Replay, StopsWhereADifferentSaveMakesADifferentGame) {
     TempDir saves;
-    fs::copy_file(kFixtures / "first_turns.sav", fs::path(saves.path()) / "vael_a.sav");
+    PutSave(saves.path(), FixtureSave());
     Recorded session = RecordSession(saves.path());
     // The same save a day later: the date shows it at the first prompt after
     // the load, whatever the game does next.
-    std::string changed = Read(kFixtures / "first_turns.sav");
+    std::string changed = FixtureSave();
     std::size_t line = 0;
     for (int i = 0; i < 800; ++i) line = changed.find('\n', line) + 1;
     std::size_t end = changed.find('\r', line);
@@ -187,10 +199,10 @@ TEST(Replay, StopsWhereADifferentSaveMakesADifferentGame) {
 
 TEST(Replay, EscOnTheTerminalEndsIt) {
     TempDir saves;
-    fs::copy_file(kFixtures / "first_turns.sav", fs::path(saves.path()) / "vael_a.sav");
+    PutSave(saves.path(), FixtureSave());
     Recorded session = RecordSession(saves.path());
     TempDir replaySaves;
-    fs::copy_file(kFixtures / "first_turns.sav", fs::path(replaySaves.path()) / "vael_a.sav");
+    PutSave(replaySaves.path(), FixtureSave());
     FakeTerminal viewer(Keys({{1.0, "x"}, {4.0, "\x1b"}}));
     ReplayHost replay(viewer, Parse(session.script), 1);
     EXPECT_EQ(Play(replay, replaySaves.path(), 4), 0);
