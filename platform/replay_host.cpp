@@ -191,6 +191,7 @@ void ReplayHost::holdLastScreen(const HostQuit& end) {
         notice.resize(static_cast<std::size_t>(last.width() - 1), ' ');
         for (char c : notice) last.putChar(static_cast<std::uint8_t>(c));
         last.showCursor(false);
+        shown_.placeCaret(Caret{});
         shown_.present(last);
         typed_.clear();
         while (typed_.empty()) {

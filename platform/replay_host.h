@@ -61,6 +61,7 @@ public:
         screen_ = &screen;
         inner_.present(screen);
     }
+    void placeCaret(const Caret& caret) override { inner_.placeCaret(caret); }
     void pollInput(std::vector<Key>& keys, bool idle) override;
     double now() override { return inner_.now(); }
     void sleepUntil(double t) override { inner_.sleepUntil(t); }
@@ -94,6 +95,7 @@ public:
     ~ReplayHost() override;
 
     void present(const Screen& screen) override;
+    void placeCaret(const Caret& caret) override { shown_.placeCaret(caret); }
     void pollInput(std::vector<Key>& keys, bool idle) override;
     double now() override { return clock_->now(); }
     void sleepUntil(double t) override;
