@@ -129,8 +129,8 @@ TEST(SoakChecks, EachBrokenRuleIsNamed) {
 TEST(SoakChecks, ASaveThatReadsBackDifferentlyIsCaught) {
     Session s("");
     s.NewGame(0);
-    // The reader drops a name's trailing blanks, so this one would not survive.
-    s.g.state.DragonTable[40].name = "Ravoth ";
+    // The reader drops a name's leading blanks, so this one would not survive.
+    s.g.state.DragonTable[40].name = " Ravoth";
     EXPECT_NE(CheckSaveRoundTrip(s.g.state).find("differs from line 595"), std::string::npos);
 }
 
