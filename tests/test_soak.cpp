@@ -2,6 +2,7 @@
 // runs replay exactly in the real program, and what it finds comes with a
 // script that leads to the very moment it was found.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cmath>
@@ -229,5 +230,42 @@ TEST(SoakRuns, FindingsComeWithAScriptToTheirMoment) {
             for (const auto& row : s.screens().back()) last += row + "\n";
             EXPECT_EQ(last, r.screen) << c.what;
         }
+    }
+}
+
+// The soak program itself, with a fault planted in one of its runs: a run
+// that dies or freezes is counted, its script (kept as it went) written
+// down, and the replay in korvanth tells that the fault is not the game's.
+TEST(SoakProgram, ARunThatDiesOrFreezesIsReportedWithItsScript) {
+    struct Case {
+        const char* fault;
+        const char* options;
+        const char* kind;
+        const char* lastLine;
+    };
+    const Case cases[] = {
+        {"crash:5:40", "--runs 2 --seed 4 --jobs 2", "crash seed 5: killed by signal 11",
+         "runs 2 crashes 1 hangs 0 violations 0"},
+        {"hang:5:40", "--runs 1 --seed 5 --timeout 2", "hang seed 5: no answer after 2 s",
+         "runs 1 crashes 0 hangs 1 violations 0"},
+    };
+    for (const Case& c : cases) {
+        TempDir out;
+        Shell sh = RunShell(std::string("KORVANTH_SOAK_FAULT=") + c.fault + " '" + KORVANTH_SOAK_BINARY + "' " +
+                            c.options + " --out '" + out.path() + "' 2>&1");
+        EXPECT_EQ(WEXITSTATUS(sh.status), 1) << sh.out;
+        EXPECT_NE(sh.out.find(c.kind), std::string::npos) << sh.out;
+        EXPECT_NE(sh.out.find("in korvanth: NOT REPRODUCED"), std::string::npos) << sh.out;
+        std::string last = sh.out.substr(sh.out.rfind('\n', sh.out.size() - 2) + 1);
+        EXPECT_EQ(last, std::string(c.lastLine) + "\n") << sh.out;
+        // The script holds the 40 steps the run took before the fault.
+        std::string script = Read(fs::path(out.path()) / "seed-5.script");
+        ASSERT_EQ(script.rfind("# seed ", 0), 0u) << script;
+        std::vector<ScriptStep> steps;
+        std::string error;
+        ASSERT_TRUE(ParseScript(script, steps, error)) << error;
+        std::size_t given = 0;
+        for (const auto& s : steps) given += s.kind == ScriptStep::Key || s.kind == ScriptStep::Wait;
+        EXPECT_EQ(given, 40u);
     }
 }

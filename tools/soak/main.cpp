@@ -527,7 +527,9 @@ private:
                 if (timedOut)
                     return "the same hang (no end after " +
                            std::to_string(static_cast<int>(std::min(o_.timeout, 120.0))) + " s)";
-                if (WIFEXITED(status) && lastScreen != f.result.screen)
+                // A game that sleeps for ever without asking for a key ends a
+                // script there, short of the screen the script ends with.
+                if (!f.result.screen.empty() && WIFEXITED(status) && lastScreen != f.result.screen)
                     return "the same hang (the game never asked for the player again; " + SignalText(status) + ")";
                 return "NOT REPRODUCED (" + SignalText(status) + ")";
             case RunResult::Violation:
