@@ -9,6 +9,7 @@
 // end each finding is replayed in the real program to show it is real.
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -169,7 +170,14 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
             return 2;
         }
     }
-    if (o.jobs == 0) o.jobs = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+    if (o.jobs == 0) {
+        // The cores this process may run on, which a container or taskset
+        // may hold to fewer than the machine has.
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+        o.jobs = static_cast<unsigned>(n > 0 ? n : std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    }
     return std::nullopt;
 }
 
