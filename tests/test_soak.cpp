@@ -244,8 +244,7 @@ TEST(SoakProgram, ARunThatDiesOrFreezesIsReportedWithItsScript) {
         const char* lastLine;
     };
     const Case cases[] = {
-        {"crash:5:40", "--runs 2 --seed 4 --jobs 2", "crash seed 5: killed by signal 11",
-         "runs 2 crashes 1 hangs 0 violations 0"},
+        {"crash:5:40", "--runs 2 --seed 4 --jobs 2", "crash seed 5: ", "runs 2 crashes 1 hangs 0 violations 0"},
         {"hang:5:40", "--runs 1 --seed 5 --timeout 2", "hang seed 5: no answer after 2 s",
          "runs 1 crashes 0 hangs 1 violations 0"},
     };
@@ -255,6 +254,14 @@ TEST(SoakProgram, ARunThatDiesOrFreezesIsReportedWithItsScript) {
                             c.options + " --out '" + out.path() + "' 2>&1");
         EXPECT_EQ(WEXITSTATUS(sh.status), 1) << sh.out;
         EXPECT_NE(sh.out.find(c.kind), std::string::npos) << sh.out;
+        // A crash shows as the signal, or as the sanitizer's report of it.
+        if (std::string(c.fault).rfind("crash", 0) == 0) {
+            std::size_t at = sh.out.find(c.kind);
+            std::string line = sh.out.substr(at, sh.out.find('\n', at) - at);
+            EXPECT_TRUE(line.find("killed by signal 11") != std::string::npos ||
+                        line.find("AddressSanitizer: SEGV") != std::string::npos)
+                << line;
+        }
         EXPECT_NE(sh.out.find("in korvanth: NOT REPRODUCED"), std::string::npos) << sh.out;
         std::string last = sh.out.substr(sh.out.rfind('\n', sh.out.size() - 2) + 1);
         EXPECT_EQ(last, std::string(c.lastLine) + "\n") << sh.out;
