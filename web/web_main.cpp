@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
 
         PaceOptions pace;
         pace.speed = o.speed;
-        pace.tickBatchSeconds = 1.0 / 60;
+        pace.tickBatchSeconds = 1.0 / 12;
         Console con(host, pace);
         Random rng(
             o.seed.value_or(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())));

@@ -6,6 +6,7 @@ import { gameKey } from './keys.js';
 import { ScreenRenderer } from './renderer.js';
 import { ScreenText } from './screen_text.js';
 import { ToneQueue } from './audio.js';
+import { FramePacer } from './pacer.js';
 import { SAVE_DIR, saveFileName, saveLetter, savedLetters, uploadProblem } from './saves.js';
 
 const $ = (id) => document.getElementById(id);
@@ -42,6 +43,10 @@ if (notes.length) say(notes.join(' '));
 
 const renderer = new ScreenRenderer(canvas);
 const screenText = new ScreenText($('screen-text'));
+const pacer = new FramePacer((f) => {
+  renderer.setFrame(f.cells, f.width, f.cursorRow, f.cursorCol, f.cursorVisible);
+  screenText.update(f.text);
+}, () => performance.now(), { set: (f, ms) => setTimeout(f, ms), clear: (id) => clearTimeout(id) });
 
 function fit() {
   const reserved = $('below').getBoundingClientRect().height + 24;
@@ -145,6 +150,7 @@ document.addEventListener('keydown', (e) => {
     return;
   }
   if (keys.length < MAX_QUEUED_KEYS) keys.push(k);
+  pacer.keyTyped();
   wake();
 });
 
@@ -175,17 +181,24 @@ let syncing = false;
 let syncAgain = false;
 let changedSaves = new Set();
 
-function persist() {
+// Writes the save folder back to IndexedDB; `done` words the success when
+// given, else the letters of the saves that changed are named.
+let doneMessage = null;
+function persist(done = null) {
+  if (done) doneMessage = done;
   if (syncing) {
     syncAgain = true;
     return;
   }
   syncing = true;
   const letters = [...changedSaves];
+  const message = doneMessage;
   changedSaves = new Set();
+  doneMessage = null;
   Module.FS.syncfs(false, (err) => {
     syncing = false;
     if (err) say(`Your saves could not be kept in this browser (${err}); download them to keep them.`);
+    else if (message) say(message);
     else if (letters.length) say(`Game ${letters.join(', ').toUpperCase()} is kept in this browser.`);
     refreshLetters();
     if (syncAgain) {
@@ -266,9 +279,7 @@ uploadInput.addEventListener('change', async () => {
   Module.FS.writeFile(`${SAVE_DIR}/${name}.tmp`, bytes);
   Module.FS.rename(`${SAVE_DIR}/${name}.tmp`, `${SAVE_DIR}/${name}`);
   letterSelect.value = letter;
-  changedSaves.add(letter);
-  persist();
-  say(`${file.name} is saved game ${letter.toUpperCase()}: load it with command 10 (or RELOAD at the first question).`);
+  persist(`${file.name} is saved game ${letter.toUpperCase()}: load it with command 10 (or RELOAD at the first question).`);
 });
 
 window.addEventListener('pagehide', () => {
@@ -279,8 +290,8 @@ window.addEventListener('pagehide', () => {
 
 const bridge = {
   present(cells, width, cursorRow, cursorCol, cursorVisible, text) {
-    renderer.setFrame(cells, width, cursorRow, cursorCol, cursorVisible);
-    screenText.update(text);
+    // The cells are a view of the game's memory, which the next frame reuses.
+    pacer.offer({ cells: cells.slice(), width, cursorRow, cursorCol, cursorVisible, text });
   },
   takeKey() { return keys.length ? keys.shift() : -1; },
   keysWaiting() { return keys.length > 0; },

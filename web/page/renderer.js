@@ -16,9 +16,11 @@ const BLINK_HALF_PERIOD_MS = 500;
 // even width (so 80-column cells are whole too), never smaller than 4x5.
 export function cellLayout(width, height, dpr) {
   const maxW = Math.floor((width * dpr) / COLUMNS);
-  const maxH = Math.floor((height * dpr) / ROWS);
-  let cellH = Math.min(maxH, Math.floor(maxW / CELL_ASPECT));
-  let cellW = Math.floor((cellH * CELL_ASPECT) / 2) * 2;
+  const evenWidth = (h) => Math.floor((h * CELL_ASPECT) / 2) * 2;
+  // The tallest cell whose width, rounded down to even, still fits.
+  let cellH = Math.floor((height * dpr) / ROWS);
+  while (cellH > 5 && evenWidth(cellH) > maxW) --cellH;
+  let cellW = evenWidth(cellH);
   if (cellW < 4 || cellH < 5) {
     cellW = 4;
     cellH = 5;
@@ -59,6 +61,7 @@ export class ScreenRenderer {
     this.canvas.height = l.pixelHeight;
     this.canvas.style.width = `${l.cssWidth}px`;
     this.canvas.style.height = `${l.cssHeight}px`;
+    this.fontPx = undefined;  // a resized canvas forgets its drawing state
     this.drawn = null;
     this.requestDraw();
   }
@@ -67,6 +70,7 @@ export class ScreenRenderer {
   setFrame(cells, width, cursorRow, cursorCol, cursorVisible) {
     if (width !== this.width) this.drawn = null;
     this.width = width;
+    this.canvas.dataset.columns = String(width);
     this.cells.set(cells.subarray(0, ROWS * width * 2));
     const c = this.cursor;
     if (c.row !== cursorRow || c.col !== cursorCol || c.visible !== cursorVisible) {
@@ -133,12 +137,11 @@ export class ScreenRenderer {
     const full = !this.drawn || this.drawn.length !== n;
     if (full) this.drawn = new Uint8Array(n);
     const fontPx = Math.max(4, Math.round(cellH * 0.8));
-    ctx.font = `${fontPx}px ${FONT_FAMILY}`;
-    ctx.textBaseline = 'middle';
-    ctx.textAlign = 'center';
-    if (this.fontPx !== fontPx || this.advanceFor !== ctx.font) {
+    if (this.fontPx !== fontPx) {
+      ctx.font = `${fontPx}px ${FONT_FAMILY}`;
+      ctx.textBaseline = 'middle';
+      ctx.textAlign = 'center';
       this.fontPx = fontPx;
-      this.advanceFor = ctx.font;
       this.advance = ctx.measureText('M').width || fontPx * 0.6;
     }
     const scaleX = (cellW * 0.9) / this.advance;
