@@ -133,7 +133,14 @@ document.addEventListener('keydown', (e) => {
     setMuted(!audio.muted);
     return;
   }
-  if (isControl(e.target)) return;
+  if (isControl(e.target)) {
+    // Esc on a control goes back to the game's screen, not to the game.
+    if (e.key === 'Escape') {
+      e.preventDefault();
+      screenBox.focus();
+    }
+    return;
+  }
   if (finished) {
     if (e.key === 'Enter') location.reload();
     return;

@@ -106,7 +106,9 @@ export class ToneQueue {
     const start = Math.max(this.queueEnd, now);
     const end = start + seconds;
     this.queueEnd = end;
-    if (hz > 0) this.voice(hz, start, end);
+    // The game sounds 30000 Hz for a silent beat, as a PC speaker could; here,
+    // as in the terminal, what the output cannot carry is a rest.
+    if (hz >= 1 && hz < this.ctx.sampleRate * 0.45) this.voice(hz, start, end);
     this.sleepWhenIdle();
   }
 

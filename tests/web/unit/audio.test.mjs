@@ -13,6 +13,7 @@ class FakeContext {
     this.oscillators = [];
     this.calls = [];
     this.destination = {};
+    this.sampleRate = 44100;
   }
   get currentTime() { return this.state === 'running' ? this.base + (this.time.now - this.since) / 1000 : this.base; }
   resume() {
@@ -58,9 +59,10 @@ test('nothing sounds before the first key, and tones then follow one another', a
   await Promise.resolve();
   q.playTone(440, 0.5);
   q.playTone(0, 0.25);  // a rest: time passes, nothing plays
+  q.playTone(30000, 0.25);  // beyond what the output carries: a rest too
   q.playTone(880, 0.5);
-  assert.deepEqual(ctx().oscillators.map((o) => [o.type, o.hz, o.startAt]), [['square', 440, 0], ['square', 880, 0.75]]);
-  assert.ok(Math.abs(ctx().oscillators[1].stopAt - 1.25) < 0.01);
+  assert.deepEqual(ctx().oscillators.map((o) => [o.type, o.hz, o.startAt]), [['square', 440, 0], ['square', 880, 1]]);
+  assert.ok(Math.abs(ctx().oscillators[1].stopAt - 1.5) < 0.01);
 });
 
 test('stopping silences what plays and drops what waits', async () => {
