@@ -6,7 +6,7 @@ std::uint8_t CellAttribute(const Cell& cell) {
     return static_cast<std::uint8_t>((cell.fg & 15) | ((cell.bg & 7) << 4));
 }
 
-void PackFrame(const Screen& screen, WebFrame& frame) {
+void PackFrame(const Screen& screen, const Caret& caret, WebFrame& frame) {
     frame.width = screen.width();
     std::size_t i = 0;
     for (int r = 1; r <= kRows; ++r) {
@@ -16,9 +16,9 @@ void PackFrame(const Screen& screen, WebFrame& frame) {
             frame.cells[i++] = CellAttribute(cell);
         }
     }
-    frame.cursorRow = screen.cursorRow();
-    frame.cursorCol = screen.cursorCol();
-    frame.cursorVisible = screen.cursorVisible();
+    frame.cursorRow = caret.row;
+    frame.cursorCol = caret.col;
+    frame.cursorVisible = caret.visible;
     frame.text.clear();
     for (int r = 1; r <= kRows; ++r) {
         if (r > 1) frame.text += '\n';

@@ -25,7 +25,7 @@ void WebAudio::stopAll() { korvanth_stop_all(); }
 void WebAudio::bell() { korvanth_bell(); }
 
 void WebHost::present(const Screen& screen) {
-    PackFrame(screen, frame_);
+    PackFrame(screen, caret_, frame_);
     korvanth_present(frame_.cells.data(), frame_.width, frame_.cursorRow, frame_.cursorCol,
                      frame_.cursorVisible ? 1 : 0, frame_.text.c_str());
 }

@@ -18,6 +18,7 @@ public:
 class WebHost final : public Host {
 public:
     void present(const Screen& screen) override;
+    void placeCaret(const Caret& caret) override { caret_ = caret; }
     void pollInput(std::vector<Key>& keys, bool idle) override;
     // Stands still while the page is hidden, as the terminal's clock does
     // while the game cannot be seen.
@@ -31,6 +32,7 @@ public:
 
 private:
     WebFrame frame_;
+    Caret caret_;
     WebAudio audio_;
 };
 

@@ -25,10 +25,8 @@ TEST(WebFrame, CellsAreCharacterAndAttributeRowByRowForTheWidth) {
         s.setColours(15, 4);
         s.locate(25, 3);
         s.putChar(4);
-        s.locate(12, 5);
-        s.showCursor(true);
         WebFrame f;
-        PackFrame(s, f);
+        PackFrame(s, Caret{12, 5, true}, f);
         SCOPED_TRACE(width);
         EXPECT_EQ(f.width, width);
         EXPECT_EQ(f.cells[Offset(width, 1, 1)], 'A');
@@ -50,9 +48,9 @@ TEST(WebFrame, TextIsTheTwentyFiveRowsAsScriptsPrintThem) {
     s.locate(3, 2);
     s.putChar(219);
     s.putChar(4);
-    s.showCursor(false);
+    s.showCursor(true);  // the model's cursor is not the one the player sees
     WebFrame f;
-    PackFrame(s, f);
+    PackFrame(s, Caret{}, f);
     std::string want = "DAY  7.28. 2\n\n \u2588\u2666";
     want += std::string(22, '\n');
     EXPECT_EQ(f.text, want);

@@ -1,12 +1,13 @@
 // Which of the game's frames reach the screen when. Every frame that shows
 // something new is drawn at the next chance; a frame in which only numbers
 // tick over in place (the date at the bottom, a dozen times a second at the
-// menu) waits until half a second has passed since the last drawing,
-// since each drawing costs the browser far more than the game's whole tick.
-// While the player types, every frame is drawn at once.
+// menu) waits for the page's next beat when one was drawn in this beat
+// already, since each drawing costs the browser far more than the game's
+// whole tick. The cursor blinks on the same beat, so an idle menu is drawn
+// twice a second. While the player types, every frame is drawn at once.
+import { beatOf, untilNextBeat } from './beat.js';
 import { rowChange, splitRows } from './screen_text.js';
 
-export const QUIET_FRAME_MS = 500;
 export const TYPING_MS = 1000;
 
 // True when `next` differs from `shown` only by rows whose digits tick over
@@ -53,13 +54,16 @@ export class FramePacer {
   // cursorCol, cursorVisible and text.
   offer(frame) {
     const t = this.clock();
-    const wait = this.shownAt + QUIET_FRAME_MS - t;
-    if (wait > 0 && t - this.keyAt >= TYPING_MS && onlyTicking(this.shown, frame)) {
+    if (beatOf(t) === beatOf(this.shownAt) && t - this.keyAt >= TYPING_MS && onlyTicking(this.shown, frame)) {
       this.pending = frame;
-      if (this.timer === null) this.timer = this.timers.set(() => {
-        this.timer = null;
-        this.flush();
-      }, wait);
+      if (this.timer === null) {
+        const beat = t + untilNextBeat(t);
+        this.timer = this.timers.set(() => {
+          this.timer = null;
+          // Drawn for the beat it waited for, even if the timer ran a little early.
+          if (this.pending) this.draw(this.pending, beat);
+        }, beat - t);
+      }
       return;
     }
     this.draw(frame);
@@ -69,14 +73,14 @@ export class FramePacer {
     if (this.pending) this.draw(this.pending);
   }
 
-  draw(frame) {
+  draw(frame, at = -Infinity) {
     if (this.timer !== null) {
       this.timers.clear(this.timer);
       this.timer = null;
     }
     this.pending = null;
     this.shown = frame;
-    this.shownAt = this.clock();
+    this.shownAt = Math.max(this.clock(), at);
     this.show(frame);
   }
 }

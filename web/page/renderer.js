@@ -2,14 +2,13 @@
 // from the packed frame the game hands over, in whole device pixels so the
 // text stays sharp at any size.
 import { GLYPH_BLOCK, GLYPH_DIAMOND, GLYPH_TEXT, DOS_COLOURS, decodeAttribute, foregroundOf, glyphOf } from './palette.js';
+import { BEAT_MS, untilNextBeat } from './beat.js';
 
 export const ROWS = 25;
 export const COLUMNS = 40;
 // A 40-column cell is five wide to six high, near the squat cells that a
 // 4:3 monitor showed; an 80-column cell is half as wide.
 const CELL_ASPECT = 5 / 6;
-const CURSOR_HALF_PERIOD_MS = 250;
-const BLINK_HALF_PERIOD_MS = 500;
 
 // The cell size in device pixels that fits a 40x25 screen in `width` x
 // `height` CSS pixels at `dpr` device pixels per CSS pixel: whole pixels, an
@@ -47,8 +46,7 @@ export class ScreenRenderer {
     this.blinkOn = true;
     this.layout = null;
     this.frameRequested = false;
-    this.cursorTimer = null;
-    this.blinkTimer = null;
+    this.beatTimer = null;
     this.hasBlink = false;
   }
 
@@ -95,29 +93,34 @@ export class ScreenRenderer {
     if (row >= 1 && row <= ROWS && col >= 1 && col <= this.width) this.dirty[(row - 1) * this.width + col - 1] = 1;
   }
 
-  // Timers run only while something blinks, so a still screen costs nothing.
+  // The cursor and blinking text change on the page's beat; the timer runs
+  // only while something blinks, so a still screen costs nothing.
   updateTimers() {
-    if (this.cursor.visible && !this.cursorTimer) {
-      this.cursorTimer = setInterval(() => {
-        this.cursorOn = !this.cursorOn;
-        this.markCell(this.cursor.row, this.cursor.col);
+    const blinking = this.cursor.visible || this.hasBlink;
+    if (blinking && this.beatTimer === null) {
+      // Timers may fire a little early by performance.now(): the next beat is
+      // counted from the one aimed at, not from the moment the timer ran.
+      let due = performance.now();
+      due += untilNextBeat(due);
+      const beat = () => {
+        due += BEAT_MS;
+        this.beatTimer = setTimeout(beat, Math.max(0, due - performance.now()));
+        if (this.cursor.visible) {
+          this.cursorOn = !this.cursorOn;
+          this.markCell(this.cursor.row, this.cursor.col);
+        }
+        if (this.hasBlink) {
+          this.blinkOn = !this.blinkOn;
+          for (let i = 1; i < ROWS * this.width * 2; i += 2) if (this.cells[i] & 128) this.dirty[i >> 1] = 1;
+        }
         this.requestDraw();
-      }, CURSOR_HALF_PERIOD_MS);
-    } else if (!this.cursor.visible && this.cursorTimer) {
-      clearInterval(this.cursorTimer);
-      this.cursorTimer = null;
+      };
+      this.beatTimer = setTimeout(beat, due - performance.now());
+    } else if (!blinking && this.beatTimer !== null) {
+      clearTimeout(this.beatTimer);
+      this.beatTimer = null;
     }
-    if (this.hasBlink && !this.blinkTimer) {
-      this.blinkTimer = setInterval(() => {
-        this.blinkOn = !this.blinkOn;
-        for (let i = 1; i < ROWS * this.width * 2; i += 2) if (this.cells[i] & 128) this.dirty[i >> 1] = 1;
-        this.requestDraw();
-      }, BLINK_HALF_PERIOD_MS);
-    } else if (!this.hasBlink && this.blinkTimer) {
-      clearInterval(this.blinkTimer);
-      this.blinkTimer = null;
-      this.blinkOn = true;
-    }
+    if (!this.hasBlink) this.blinkOn = true;
   }
 
   requestDraw() {

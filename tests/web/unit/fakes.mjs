@@ -1,6 +1,9 @@
 // A clock and timers that the tests move by hand.
 export class FakeTime {
-  constructor() {
+  // `early`: how many ms before their time the timers fire, as browser timers
+  // may by performance.now().
+  constructor(early = 0) {
+    this.early = early;
     this.now = 0;
     this.timers = new Map();
     this.nextId = 1;
@@ -8,7 +11,7 @@ export class FakeTime {
   }
   set(f, ms) {
     const id = this.nextId++;
-    this.timers.set(id, { at: this.now + ms, f });
+    this.timers.set(id, { at: this.now + ms - this.early, f });
     return id;
   }
   // Moves to `t` ms, running each timer that falls due on the way, in order.

@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { FramePacer, QUIET_FRAME_MS, TYPING_MS } from '../../../web/page/pacer.js';
+import { BEAT_MS, untilNextBeat } from '../../../web/page/beat.js';
+import { FramePacer, TYPING_MS } from '../../../web/page/pacer.js';
 import { FakeTime } from './fakes.mjs';
 
 // A 40-column frame whose bottom row holds the date at `day`, with `menu` on row 1.
@@ -14,14 +15,14 @@ function frame(day, { menu = 'ENTER COMMAND:', colour = 0x07, cursorCol = 1 } = 
   return { cells, width: 40, cursorRow: 1, cursorCol, cursorVisible: false, text: rows.join('\n') };
 }
 
-function setUp() {
-  const time = new FakeTime();
+function setUp(early = 0) {
+  const time = new FakeTime(early);
   const shown = [];
   const pacer = new FramePacer((f) => shown.push([time.now, f]), () => time.now, time.api);
   return { time, shown, pacer };
 }
 
-test('a ticking date is drawn at most every half second, the latest frame each time', () => {
+test('a ticking date is drawn once a beat, the latest frame each time', () => {
   const { time, shown, pacer } = setUp();
   pacer.offer(frame(1));
   for (let day = 2; day <= 13; ++day) {
@@ -29,8 +30,19 @@ test('a ticking date is drawn at most every half second, the latest frame each t
     pacer.offer(frame(day));
   }
   time.advance(2000);
-  assert.deepEqual(shown.map(([t]) => t), [0, QUIET_FRAME_MS, 2 * QUIET_FRAME_MS]);
+  assert.deepEqual(shown.map(([t]) => t), [0, BEAT_MS, 2 * BEAT_MS]);
   assert.deepEqual(shown.map(([, f]) => /DAY +(\d+)/.exec(f.text)[1]), ['1', '7', '13']);
+});
+
+test('a timer that fires a little early still draws for the beat it waited for', () => {
+  const { time, shown, pacer } = setUp(0.3);
+  pacer.offer(frame(1));
+  time.advance(100);
+  pacer.offer(frame(2));
+  time.advance(520);
+  pacer.offer(frame(3));  // the first wake of the new beat: this beat has had its drawing
+  time.advance(980);
+  assert.deepEqual(shown.map(([t]) => Math.round(t)), [0, 500]);
 });
 
 test('anything new is drawn at once, and takes the place of a waiting tick', () => {
@@ -65,4 +77,9 @@ test('while the player types, every frame is drawn at once', () => {
   time.advance(time.now + 50);
   pacer.offer(frame(5));
   assert.equal(shown.length, 4);
+});
+
+test('the beat', () => {
+  assert.equal(BEAT_MS, 500);
+  for (const [t, want] of [[0, 500], [1, 499], [499, 1], [500, 500], [1250, 250]]) assert.equal(untilNextBeat(t), want, t);
 });
