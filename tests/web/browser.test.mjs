@@ -264,6 +264,23 @@ test('the clock runs at 12 units a second, scaled by the speed parameter', async
   console.log(`pace at speed 1: ${rate.toFixed(2)} units a second`);
 });
 
+test('the clock stands still while the page is hidden, and goes on from there', async () => {
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await page.waitForTimeout(600);  // what was drawn before has reached the screen
+  const frozen = dateUnits(await screenText());
+  await page.waitForTimeout(2000);
+  assert.equal(dateUnits(await screenText()), frozen);
+  await setHidden(false);
+  const points = await sampleDate(2000);
+  assert.ok(points.length > 0, 'the date moves again');
+  // From where it stood, not ahead by the time spent hidden (24 units).
+  assert.ok(points[0][1] - frozen <= 12, `went on at ${points[0][1]} from ${frozen}`);
+});
+
 test('a save kept in the browser survives a reload and loads again', async () => {
   await answer('9');
   await waitForScreen(/^SAVE GAME/);
