@@ -66,6 +66,4 @@ export class ScreenText {
       this.rows[r] = rows[r];
     }
   }
-
-  text() { return this.rows.join('\n'); }
 }
