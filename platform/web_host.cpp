@@ -1,0 +1,53 @@
+#include "platform/web_host.h"
+
+#include <cmath>
+
+// Implemented by web/korvanth_library.js, which hands each call to the page.
+extern "C" {
+void korvanth_present(const std::uint8_t* cells, int width, int cursorRow, int cursorCol, int cursorVisible,
+                      const char* text);
+int korvanth_take_key();
+int korvanth_keys_waiting();
+double korvanth_now();
+// Asynchronous: the WebAssembly stack is unwound while the browser runs.
+void korvanth_wait_until(double t);
+void korvanth_tone(double hz, double seconds);
+void korvanth_stop_all();
+void korvanth_bell();
+int korvanth_audio_available();
+void korvanth_finished();
+}
+
+namespace korvanth {
+
+void WebAudio::playTone(double hz, double seconds) { korvanth_tone(hz, seconds); }
+void WebAudio::stopAll() { korvanth_stop_all(); }
+void WebAudio::bell() { korvanth_bell(); }
+
+void WebHost::present(const Screen& screen) {
+    PackFrame(screen, caret_, frame_);
+    korvanth_present(frame_.cells.data(), frame_.width, frame_.cursorRow, frame_.cursorCol,
+                     frame_.cursorVisible ? 1 : 0, frame_.text.c_str());
+}
+
+void WebHost::pollInput(std::vector<Key>& keys, bool /*idle*/) {
+    for (int k = korvanth_take_key(); k >= 0; k = korvanth_take_key()) keys.push_back(k);
+}
+
+double WebHost::now() { return korvanth_now(); }
+
+void WebHost::sleepUntil(double t) {
+    if (!(t > korvanth_now())) return;  // NaN too
+    if (korvanth_keys_waiting()) return;
+    // A negative deadline stands for none: only a key ends the wait.
+    korvanth_wait_until(std::isfinite(t) ? t : -1.0);
+}
+
+bool WebHost::audioAvailable() { return korvanth_audio_available() != 0; }
+
+void WebHost::finish(const Screen& screen) {
+    present(screen);
+    korvanth_finished();
+}
+
+}  // namespace korvanth

@@ -1,0 +1,39 @@
+// The Host for a browser page (WebAssembly). The page's script does the
+// drawing, the keyboard, the clock and Web Audio; this side hands it frames
+// and tones and sleeps by giving control back to the browser.
+#pragma once
+
+#include "core/console/host.h"
+#include "platform/web_frame.h"
+
+namespace korvanth {
+
+class WebAudio final : public Audio {
+public:
+    void playTone(double hz, double seconds) override;
+    void stopAll() override;
+    void bell() override;
+};
+
+class WebHost final : public Host {
+public:
+    void present(const Screen& screen) override;
+    void placeCaret(const Caret& caret) override { caret_ = caret; }
+    void pollInput(std::vector<Key>& keys, bool idle) override;
+    // Stands still while the page is hidden, as the terminal's clock does
+    // while the game cannot be seen.
+    double now() override;
+    // Yields to the browser until `t`, a key or the page's return from the
+    // background; the game's state stays on the WebAssembly stack meanwhile.
+    void sleepUntil(double t) override;
+    Audio& audio() override { return audio_; }
+    bool audioAvailable() override;
+    void finish(const Screen& screen) override;
+
+private:
+    WebFrame frame_;
+    Caret caret_;
+    WebAudio audio_;
+};
+
+}  // namespace korvanth

@@ -1,0 +1,87 @@
+// korvanth in a browser page: the page passes its parameters as arguments,
+// the data files are preloaded into /data and the saves live in /saves, which
+// the page keeps in IndexedDB.
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "app/routines_table.h"
+#include "core/console/console.h"
+#include "core/datafiles.h"
+#include "core/farewell.h"
+#include "core/game.h"
+#include "core/startup.h"
+#include "platform/web_host.h"
+
+namespace {
+
+using namespace korvanth;
+
+struct WebOptions {
+    double speed = 1.0;
+    std::optional<std::uint64_t> seed;
+};
+
+// The page checks its parameters before it starts the game; what reaches
+// here malformed is left at its default with a word on the console.
+WebOptions ParseArgs(int argc, char** argv) {
+    WebOptions o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        const std::string value = argv[i + 1];
+        char* end = nullptr;
+        if (name == "--speed") {
+            const double x = std::strtod(value.c_str(), &end);
+            if (*end == '\0' && x >= 0.01 && x <= 1000)
+                o.speed = x;
+            else
+                std::cerr << "korvanth: speed " << value << " ignored (0.01 to 1000)\n";
+        } else if (name == "--seed") {
+            const unsigned long long n = std::strtoull(value.c_str(), &end, 10);
+            if (*end == '\0' && !value.empty() && value[0] != '-')
+                o.seed = n;
+            else
+                std::cerr << "korvanth: seed " << value << " ignored (a whole number)\n";
+        }
+    }
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const WebOptions o = ParseArgs(argc, argv);
+    Paths paths;
+    paths.dataDirs.push_back("/data");
+    paths.saveDir = "/saves";
+    WebHost host;
+    try {
+        ReadDataItems(paths, "VAELNAME.txt", kPersonNameCount);
+        ReadDataItems(paths, "DRGNNAME.txt", kDragonNameCount);
+        ReadDataItems(paths, "placname.dat", kPlaceCount);
+
+        PaceOptions pace;
+        pace.speed = o.speed;
+        pace.tickBatchSeconds = 1.0 / 12;
+        Console con(host, pace);
+        Random rng(
+            o.seed.value_or(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())));
+        NameSource persons, dragons;
+        Game g{GameState{}, con, rng, persons, dragons, paths};
+        const Routines routines = GameRoutines();
+        try {
+            StartUp(g, routines, StartOptions{true});
+        } catch (const FarewellRequest&) {
+            Farewell(g);
+            host.finish(con.screen());
+        }
+    } catch (const DataFileError& e) {
+        std::cerr << "korvanth: " << e.what() << "\n";
+        return 1;
+    } catch (const HostQuit& q) {
+        return q.status;
+    }
+    return 0;
+}
