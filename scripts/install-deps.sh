@@ -5,6 +5,8 @@
 #               building the package, lintian for checking it, man for the manual page
 #   --web       also Emscripten, for the browser build (scripts/web)
 #   --browser   also Chromium and the browser test's npm packages (tests/web)
+#   --sanitize  also clang and its runtimes, for the sanitizer build and the
+#               fuzz targets (scripts/sanitize)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -16,6 +18,7 @@ for a in "$@"; do
     --release) packages+=(dpkg-dev file lintian man-db) ;;
     --web) packages+=(emscripten) ;;
     --browser) packages+=(chromium); browser=1 ;;
+    --sanitize) packages+=(clang libclang-rt-14-dev) ;;
     *) echo "install-deps: unknown option '$a'" >&2; exit 2 ;;
   esac
 done
