@@ -34,6 +34,15 @@ const args = ['--headless', '--remote-debugging-port=0', `--user-data-dir=${prof
               '--disable-sync', `--window-size=${process.env.KORVANTH_WINDOW || '1000,800'}`];
 if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses to start as root without it
 const proc = spawn(chromiumPath, [...args, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe'] });
+// However the run ends, the browser and its profile go with it.
+let ended = false;
+proc.once('exit', () => {
+  ended = true;
+});
+process.on('exit', () => {
+  if (!ended) proc.kill('SIGKILL');
+  rmSync(profile, { recursive: true, force: true });
+});
 const endpoint = await new Promise((done, fail) => {
   let text = '';
   proc.stderr.on('data', (d) => {
@@ -126,7 +135,7 @@ for (const [p, { type, ticks }] of Object.entries(after)) {
 console.log(`# ${wall.toFixed(1)} s at the menu at speed ${speed}, after ${settle} s; the date read ${last.trim()}`);
 console.log(`web_idle_cpu_tab ${((100 * tab) / hz / wall).toFixed(2)} %`);
 console.log(`web_idle_cpu_all ${((100 * all) / hz / wall).toFixed(2)} %`);
-proc.kill();
 server.closeAllConnections();
 server.close();
-setTimeout(() => rmSync(profile, { recursive: true, force: true }), 500);
+proc.kill();
+await new Promise((done) => (ended ? done() : proc.once('exit', done)));
