@@ -1,5 +1,11 @@
 #include "tests/harness.h"
 
+#include <sstream>
+
+#include <cstdio>
+
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -170,6 +176,25 @@ std::string RowOf(std::initializer_list<std::pair<int, std::string>> pieces) {
         row += text;
     }
     return row.substr(0, row.find_last_not_of(' ') + 1);
+}
+
+std::string ReadFileText(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream b;
+    b << in.rdbuf();
+    return b.str();
+}
+
+std::string CaptureCommand(const std::string& cmd, int& status) {
+    std::string out;
+    status = -1;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    status = pclose(p);
+    return out;
 }
 
 }  // namespace korvanth::test

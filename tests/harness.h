@@ -79,6 +79,12 @@ public:
     Game g;
 };
 
+// The whole of a file, byte for byte (empty when it cannot be read).
+std::string ReadFileText(const std::filesystem::path& p);
+
+// Runs a shell command and gives what it printed; `status` gets pclose's.
+std::string CaptureCommand(const std::string& cmd, int& status);
+
 // The text of a script from lines.
 std::string Script(std::initializer_list<std::string> lines);
 // The steps of a script, for a Host of a test's own (a malformed script fails the test).

@@ -23,24 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream b;
-    b << in.rdbuf();
-    return b.str();
-}
-
-std::string Capture(const std::string& cmd, int& status) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    status = pclose(p);
-    return out;
-}
-
 std::size_t Count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -74,9 +56,9 @@ TEST(Games, ReplayAsRecorded) {
             for (const auto& f : fs::directory_iterator(start))
                 fs::copy_file(f.path(), fs::path(save.path()) / f.path().filename());
         int status = 0;
-        std::string out = Capture(std::string("'") + KORVANTH_BINARY + "' --script '" + script.string() +
-                                      "' --save-dir '" + save.path() + "' 2>&1 </dev/null",
-                                  status);
+        std::string out = CaptureCommand(std::string("'") + KORVANTH_BINARY + "' --script '" + script.string() +
+                                             "' --save-dir '" + save.path() + "' 2>&1 </dev/null",
+                                         status);
         EXPECT_EQ(status, 0) << name;
         fs::path expected = fs::path(script).replace_extension(".expected");
         fs::path saves = fs::path(script).replace_extension(".saves");
@@ -86,13 +68,13 @@ TEST(Games, ReplayAsRecorded) {
             fs::create_directories(saves);
             for (const auto& s : SavesIn(save.path())) fs::copy_file(fs::path(save.path()) / s, saves / s);
         }
-        EXPECT_EQ(out, Read(expected)) << name;
+        EXPECT_EQ(out, ReadFileText(expected)) << name;
         EXPECT_EQ(SavesIn(save.path()), SavesIn(saves)) << name;
         for (const auto& s : SavesIn(saves))
-            EXPECT_EQ(Read(fs::path(save.path()) / s), Read(saves / s)) << name << " " << s;
+            EXPECT_EQ(ReadFileText(fs::path(save.path()) / s), ReadFileText(saves / s)) << name << " " << s;
 
         // What the game was chosen to show, it must show still.
-        std::istringstream lines(Read(script));
+        std::istringstream lines(ReadFileText(script));
         std::string line;
         int covers = 0;
         while (std::getline(lines, line)) {

@@ -21,24 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream b;
-    b << in.rdbuf();
-    return b.str();
-}
-
-std::string Capture(const std::string& cmd) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-    return out;
-}
-
 // The files of `dir` with extension `ext`, in name order, so the replays and
 // the saves they leave come in the same order on every file system.
 std::vector<fs::path> FilesOf(const fs::path& dir, const std::string& ext) {
@@ -56,22 +38,25 @@ TEST(Recordings, ReplayAsRecorded) {
     bool update = std::getenv("KORVANTH_UPDATE_RECORDINGS") != nullptr;
     int played = 0;
     for (const fs::path& path : FilesOf(dir, ".script")) {
-        std::string script = Read(path);
+        std::string script = ReadFileText(path);
         unsigned long seed = 1;
         if (script.rfind("# seed ", 0) == 0) seed = std::strtoul(script.c_str() + 7, nullptr, 10);
         TempDir save;
-        std::string out = Capture(std::string("'") + KORVANTH_BINARY + "' --script '" + path.string() + "' --seed " +
-                                  std::to_string(seed) + " --save-dir '" + save.path() + "' 2>&1 </dev/null");
+        int status = 0;
+        std::string out =
+            CaptureCommand(std::string("'") + KORVANTH_BINARY + "' --script '" + path.string() + "' --seed " +
+                               std::to_string(seed) + " --save-dir '" + save.path() + "' 2>&1 </dev/null",
+                           status);
         fs::path expected = fs::path(path).replace_extension(".expected");
         fs::path savedExpected = fs::path(path).replace_extension(".sav");
         std::string saved;
-        for (const fs::path& f : FilesOf(save.path(), ".sav")) saved += Read(f);
+        for (const fs::path& f : FilesOf(save.path(), ".sav")) saved += ReadFileText(f);
         if (update) {
             std::ofstream(expected, std::ios::binary) << out;
             std::ofstream(savedExpected, std::ios::binary) << saved;
         }
-        EXPECT_EQ(out, Read(expected)) << path.filename();
-        EXPECT_EQ(saved, Read(savedExpected)) << path.filename();
+        EXPECT_EQ(out, ReadFileText(expected)) << path.filename();
+        EXPECT_EQ(saved, ReadFileText(savedExpected)) << path.filename();
         ++played;
     }
     EXPECT_GT(played, 0);

@@ -92,13 +92,6 @@ int Play(Host& host, const std::string& saveDir, std::uint64_t seed) {
     return 0;
 }
 
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream b;
-    b << in.rdbuf();
-    return b.str();
-}
-
 // The save the sessions load: a new game, its events far off.
 std::string FixtureSave() {
     Session s("");
@@ -273,7 +266,7 @@ TEST(Replay, TheProgramRecordsAndReplays) {
     }
     // Every person's name begins differently now: the wingleaders on the
     // status board are not the recorded ones.
-    std::string names = Read(fs::path(data.path()) / "VAELNAME.txt");
+    std::string names = ReadFileText(fs::path(data.path()) / "VAELNAME.txt");
     for (std::size_t i = 0; i < names.size(); ++i)
         if (i == 0 || names[i - 1] == '\n') names[i] = 'Q';
     std::ofstream(fs::path(data.path()) / "VAELNAME.txt", std::ios::binary) << names;

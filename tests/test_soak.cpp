@@ -26,13 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream b;
-    b << in.rdbuf();
-    return b.str();
-}
-
 struct Shell {
     int status = -1;
     std::string out;
@@ -58,7 +51,7 @@ std::string Saves(const std::string& dir) {
     std::string all;
     for (char l = 'a'; l <= 'z'; ++l) {
         fs::path p = fs::path(dir) / (std::string("vael_") + l + ".sav");
-        if (fs::exists(p)) all += std::string(1, l) + ":" + Read(p);
+        if (fs::exists(p)) all += std::string(1, l) + ":" + ReadFileText(p);
     }
     return all;
 }
@@ -266,7 +259,7 @@ TEST(SoakProgram, ARunThatDiesOrFreezesIsReportedWithItsScript) {
         std::string last = sh.out.substr(sh.out.rfind('\n', sh.out.size() - 2) + 1);
         EXPECT_EQ(last, std::string(c.lastLine) + "\n") << sh.out;
         // The script holds the 40 steps the run took before the fault.
-        std::string script = Read(fs::path(out.path()) / "seed-5.script");
+        std::string script = ReadFileText(fs::path(out.path()) / "seed-5.script");
         ASSERT_EQ(script.rfind("# seed ", 0), 0u) << script;
         std::vector<ScriptStep> steps;
         std::string error;
