@@ -22,7 +22,7 @@ struct FarewellRequest {};
 
 struct PaceOptions {
     double tickSeconds = 0.005;  // real time of one clock tick
-    double speed = 1.0;          // scales every game pause (not sound)
+    double speed = 1.0;          // scales every game pause and every sound's length
     // A real-time front end may let due work gather and run it together, so
     // an idle game wakes a few times a second instead of at every tick; a key
     // still wakes it at once, and work due before the key came runs first
