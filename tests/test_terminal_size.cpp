@@ -39,8 +39,8 @@ void DataWithOneBallad(const std::string& dir) {
 }
 
 std::vector<std::string> Args(const TempDir& dir, const std::string& data) {
-    return {"--mute",   "--seed",           "3",   "--save-dir", dir.path(), "--data-dir", data,
-            "--record", dir.path() + "/s.script"};
+    return {
+        "--mute", "--seed", "3", "--save-dir", dir.path(), "--data-dir", data, "--record", dir.path() + "/s.script"};
 }
 
 }  // namespace
