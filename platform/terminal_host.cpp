@@ -557,6 +557,32 @@ bool TerminalHost::runProgram(const std::string& path, const std::vector<std::st
     return !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
 }
 
+void TerminalHost::linger(const Screen& screen, double seconds) {
+    Impl& d = *impl_;
+    if (d.down) return;
+    present(screen);
+    if (d.tooSmall) return;  // the notice stands instead, and the clock with it
+    const double start = d.rawNow();
+    const double until = start + seconds;
+    for (;;) {
+        d.throwIfQuitting();
+        const double left = until - d.rawNow();
+        if (!(left > 0.0)) break;
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {d.signals.wakeFd(), POLLIN, 0}};
+        const int n = poll(fds, 2, static_cast<int>(std::ceil(left * 1000.0)));
+        if (n < 0 && errno != EINTR) break;
+        if (fds[1].revents) d.signals.drain();
+        if (fds[0].revents) break;  // a key: the game reads it (or finds the terminal gone)
+        if (d.signals.redrawPending()) {
+            d.checkResize();
+            if (d.tooSmall) break;
+        }
+    }
+    // The clock stood meanwhile; from a shrinking on, the notice's own pause
+    // takes over.
+    d.pausedTotal += (d.tooSmall ? d.frozenAt : d.rawNow()) - start;
+}
+
 void TerminalHost::finish(const Screen& screen) {
     impl_->finishing = true;
     present(screen);

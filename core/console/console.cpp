@@ -89,6 +89,15 @@ void Console::present() {
     lastPresent_ = host_.now();
 }
 
+void Console::linger(double seconds) {
+    if (!keys_.empty()) return;
+    caretAtCursor(false);
+    sendCaret();
+    host_.linger(screen_, seconds);
+    presentedGeneration_ = screen_.generation();
+    lastPresent_ = host_.now();
+}
+
 void Console::maybePresent(bool force) {
     if (screen_.generation() == presentedGeneration_ && caretSent_ && caret_ == sentCaret_) return;
     double t = host_.now();

@@ -125,6 +125,11 @@ public:
     bool foregroundMusic() const { return foreground_; }
     // Presents the screen now (before a long computation, or at the end).
     void present();
+    // Keeps the screen in view for `seconds` of real time (not scaled by the
+    // speed: it is for the player's eyes) with the clock standing, unless a
+    // key waits or comes meanwhile; the key stays in the buffer. Game time,
+    // keys and draws are as they would be without it.
+    void linger(double seconds);
 
     // ---- The outside world ----------------------------------------------------
     // True when a real sound device is open.
