@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a recording depends on besides its keys, and why a replay may have
 // gone out of step: the data files and the saves as they were when it began.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of korvanth: what it may say, the help that lists it, and
 // where the run's files are (the data folders and the save folder).
 #pragma once

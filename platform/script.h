@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The script format, read and written in this one module: what `korvanth
 // --script` plays, what `--record` and the soak write, what `--replay`
 // watches.

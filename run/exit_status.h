@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's exit statuses, in one place: main() returns them, RunGame
 // gives them for the ways a game can end, and the tests and the soak expect
 // them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way to run a game on a Host: every front end (app/main.cpp,
 // web/web_main.cpp), the soak, the bench and the tests go through here, so
 // they cannot drift apart. What differs between them is an option.
