@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // korvanth: the choice of front end for the command line (app/options.h),
 // each of them a run of the game (run/run_game.h) on its Host, and what the
 // program says when it ends.

@@ -41,6 +41,16 @@ constexpr OptionHelp kOptionHelp[] = {
     {"--version", "", "show the version and exit"},
 };
 
+// What --version prints, in the form GNU programs use.
+std::string VersionText() {
+    return "korvanth " KORVANTH_VERSION
+           "\n"
+           "Copyright (C) 2026 The KORVANTH developers\n"
+           "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
 int UsageError(const std::string& message) {
     std::cerr << "korvanth: " << message << "\nTry 'korvanth --help' for more information.\n";
     return kExitUsage;
@@ -100,7 +110,7 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
             continue;
         }
         if (a == "--version") {
-            std::cout << "korvanth " << KORVANTH_VERSION << "\n";
+            std::cout << VersionText();
             return kExitOk;
         }
         if (a == "--mute") {

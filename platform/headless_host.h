@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless Host: virtual time, keys from a script (platform/script.h,
 // whose clock and key rule it plays by), screens printed as text. A scripted
 // game runs as fast as the CPU allows and is exactly reproducible for a seed
