@@ -48,7 +48,7 @@ void HeadlessHost::sleepUntil(double t) {
 }
 
 void HeadlessHost::linger(const Screen& screen, double seconds) {
-    Linger l{now_, seconds, {}};
+    Linger l{clock_.now(), seconds, {}};
     for (int r = 1; r <= kRows; ++r) l.rows.push_back(screen.rowText(r));
     lingers.push_back(std::move(l));
 }
