@@ -4,14 +4,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "app/records.h"
 #include "app/routines_table.h"
 #include "core/console/console.h"
 #include "core/datafiles.h"
 #include "core/farewell.h"
 #include "core/game.h"
+#include "core/saveload.h"
 #include "core/startup.h"
 #include "platform/web_host.h"
 
@@ -51,6 +54,41 @@ WebOptions ParseArgs(int argc, char** argv) {
 
 }  // namespace
 
+// The game's own loader, asked by the page before an uploaded file takes the
+// place of a save: an empty text when `size` bytes at `bytes` load as a
+// save, else the loader's reason, naming the line. The text lives until the
+// next call.
+extern "C" __attribute__((used, visibility("default"))) const char* korvanth_check_save(const char* bytes, int size) {
+    static std::string why;
+    const auto scratch = std::make_unique<GameState>();
+    why = size < 0 ? std::string("THE FILE ENDS EARLY")
+                   : ParseSave(std::string(bytes, static_cast<std::size_t>(size)), *scratch);
+    return why.c_str();
+}
+
+namespace {
+// The game being played, for the page's questions below; null until it is made.
+const GameState* gPlaying = nullptr;
+}  // namespace
+
+// Whether a game is under way (its main loop began and no farewell came
+// yet): the page then asks before it is left.
+extern "C" __attribute__((used, visibility("default"))) int korvanth_game_under_way() {
+    return gPlaying && GameBegun(*gPlaying) ? 1 : 0;
+}
+
+// The hall of Weyrleaders kept in this browser, as `korvanth --records`
+// prints it, with what reading it had to tell. The text lives until the
+// next call.
+extern "C" __attribute__((used, visibility("default"))) const char* korvanth_hall_text() {
+    static std::string text;
+    const HallRead hall = ReadHall("/saves");
+    text.clear();
+    for (const auto& n : hall.notices) text += n + "\n";
+    if (hall.ok) text += FormatHall(BestEntries(hall.entries, 10), hall.entries.size());
+    return text.c_str();
+}
+
 int main(int argc, char** argv) {
     const WebOptions o = ParseArgs(argc, argv);
     Paths paths;
@@ -65,15 +103,22 @@ int main(int argc, char** argv) {
         PaceOptions pace;
         pace.speed = o.speed;
         pace.tickBatchSeconds = 1.0 / 12;
+        pace.stepBatchSeconds = 1.0 / 60;  // a frame, as in the terminal
         Console con(host, pace);
         Random rng(
             o.seed.value_or(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())));
         NameSource persons, dragons;
         Game g{GameState{}, con, rng, persons, dragons, paths};
         const Routines routines = GameRoutines();
+        gPlaying = &g.state;
         try {
             StartUp(g, routines, StartOptions{true});
         } catch (const FarewellRequest&) {
+            gPlaying = nullptr;
+            if (GameBegun(g.state)) {
+                for (const auto& n : AppendToHall(paths.saveDir, EntryOfGame(g.state, EndingOf(g.state))))
+                    std::cerr << "korvanth: " << n << "\n";
+            }
             Farewell(g);
             host.finish(con.screen());
         }
