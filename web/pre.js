@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs inside korvanth.js before main: the save folder is in memory, filled
 // from the browser's store before the game starts (app.js keeps it, one file
 // at a time), and each file the game closes after writing, renames or

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // korvanth in a browser page: the page passes its parameters as arguments,
 // the data files are preloaded into /data and the saves live in /saves, which
-// the page keeps in IndexedDB.
+// the page keeps in IndexedDB one file at a time. Besides main, the page
+// asks the game a few questions of its own (below).
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -9,14 +11,10 @@
 #include <string>
 
 #include "app/records.h"
-#include "app/routines_table.h"
-#include "core/console/console.h"
 #include "core/datafiles.h"
-#include "core/farewell.h"
-#include "core/game.h"
 #include "core/saveload.h"
-#include "core/startup.h"
 #include "platform/web_host.h"
+#include "run/run_game.h"
 
 namespace {
 
@@ -52,6 +50,16 @@ WebOptions ParseArgs(int argc, char** argv) {
     return o;
 }
 
+// The game being played, for the page's questions; null before it is made
+// and after it ended.
+const GameState* gPlaying = nullptr;
+
+class WatchPlay final : public RunObserver {
+public:
+    void began(Game& g) override { gPlaying = &g.state; }
+    void ended(Game&, const RunResult&) override { gPlaying = nullptr; }
+};
+
 }  // namespace
 
 // The game's own loader, asked by the page before an uploaded file takes the
@@ -66,13 +74,8 @@ extern "C" __attribute__((used, visibility("default"))) const char* korvanth_che
     return why.c_str();
 }
 
-namespace {
-// The game being played, for the page's questions below; null until it is made.
-const GameState* gPlaying = nullptr;
-}  // namespace
-
-// Whether a game is under way (its main loop began and no farewell came
-// yet): the page then asks before it is left.
+// Whether a game is under way (its main loop began and the run has not
+// ended): the page then asks before it is left.
 extern "C" __attribute__((used, visibility("default"))) int korvanth_game_under_way() {
     return gPlaying && GameBegun(*gPlaying) ? 1 : 0;
 }
@@ -91,42 +94,30 @@ extern "C" __attribute__((used, visibility("default"))) const char* korvanth_hal
 
 int main(int argc, char** argv) {
     const WebOptions o = ParseArgs(argc, argv);
-    Paths paths;
-    paths.dataDirs.push_back("/data");
-    paths.saveDir = "/saves";
+    RunOptions run;
+    run.paths.dataDirs.push_back("/data");
+    run.paths.saveDir = "/saves";
     WebHost host;
     try {
-        ReadDataItems(paths, "VAELNAME.txt", kPersonNameCount);
-        ReadDataItems(paths, "DRGNNAME.txt", kDragonNameCount);
-        ReadDataItems(paths, "placname.dat", kPlaceCount);
-
-        PaceOptions pace;
-        pace.speed = o.speed;
-        pace.tickBatchSeconds = 1.0 / 12;
-        pace.stepBatchSeconds = 1.0 / 60;  // a frame, as in the terminal
-        Console con(host, pace);
-        Random rng(
-            o.seed.value_or(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())));
-        NameSource persons, dragons;
-        Game g{GameState{}, con, rng, persons, dragons, paths};
-        const Routines routines = GameRoutines();
-        gPlaying = &g.state;
-        try {
-            StartUp(g, routines, StartOptions{true});
-        } catch (const FarewellRequest&) {
-            gPlaying = nullptr;
-            if (GameBegun(g.state)) {
-                for (const auto& n : AppendToHall(paths.saveDir, EntryOfGame(g.state, EndingOf(g.state))))
-                    std::cerr << "korvanth: " << n << "\n";
-            }
-            Farewell(g);
-            host.finish(con.screen());
-        }
+        ReadDataItems(run.paths, "VAELNAME.txt", kPersonNameCount);
+        ReadDataItems(run.paths, "DRGNNAME.txt", kDragonNameCount);
+        ReadDataItems(run.paths, "placname.dat", kPlaceCount);
     } catch (const DataFileError& e) {
         std::cerr << "korvanth: " << e.what() << "\n";
-        return 1;
-    } catch (const HostQuit& q) {
-        return q.status;
+        return kExitFailure;
     }
-    return 0;
+    run.seed = o.seed.value_or(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    run.pace.speed = o.speed;
+    run.pace.tickBatchSeconds = 1.0 / 12;  // a unit of the date
+    run.pace.stepBatchSeconds = 1.0 / 60;  // a frame, as in the terminal
+    run.writeToHall = true;
+    WatchPlay watch;
+    run.observers.push_back(&watch);
+    run.opening = true;
+    const RunResult result = RunGame(host, run);
+    if (const std::string failure = result.failure(); !failure.empty()) std::cerr << "korvanth: " << failure << "\n";
+    // The hall's own words go to the browser's console; the page's hall
+    // shows them too, when it is opened.
+    for (const auto& n : result.notices) std::cerr << n << "\n";
+    return result.status;
 }
