@@ -2,6 +2,7 @@
 #include "app/records.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +78,12 @@ std::vector<std::string_view> Fields(std::string_view line) {
     }
 }
 
+std::string ShortestFloat(float value) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return ec == std::errc() ? std::string(buf, end) : std::string("?");
+}
+
 std::string HallPath(const std::string& saveDir) { return (fs::path(saveDir) / kHallFileName).string(); }
 
 std::string Plural(std::size_t n, const char* one, const char* many) {
@@ -124,19 +131,22 @@ HallEntry EntryOfGame(const GameState& s, Ending how) {
     e.turns = std::isfinite(held) && held > 0 ? held / kUnitsPerTurn : 0;
     if (s.LastFlightScore) e.lastFlightScore = *s.LastFlightScore;
     e.ending = how;
+    e.start = s.StartTime;
+    e.continued = s.ContinuedFromSave;
     return e;
 }
 
 std::string FormatEntry(const HallEntry& e) {
     std::string line = Printable(e.player) + '\t' + Printable(e.dragon) + '\t' + Fixed(e.turns, 3) + '\t';
     line += e.lastFlightScore ? std::to_string(*e.lastFlightScore) : std::string("-");
-    line += e.ending == Ending::LostFlight ? "\tlost\n" : "\tleft\n";
-    return line;
+    line += e.ending == Ending::LostFlight ? "\tlost" : "\tleft";
+    if (e.start && std::isfinite(*e.start)) line += '\t' + ShortestFloat(*e.start);
+    return line + '\n';
 }
 
 std::optional<HallEntry> ParseEntry(std::string_view line) {
     std::vector<std::string_view> f = Fields(line);
-    if (f.size() != 5 || !IsPrintable(f[0]) || !IsPrintable(f[1])) return std::nullopt;
+    if ((f.size() != 5 && f.size() != 6) || !IsPrintable(f[0]) || !IsPrintable(f[1])) return std::nullopt;
     HallEntry e;
     e.player = std::string(f[0]);
     e.dragon = std::string(f[1]);
@@ -154,6 +164,33 @@ std::optional<HallEntry> ParseEntry(std::string_view line) {
         e.ending = Ending::LeftWeyr;
     else
         return std::nullopt;
+    if (f.size() == 6) {
+        float start = 0;
+        const char* last = f[5].data() + f[5].size();
+        auto r = std::from_chars(f[5].data(), last, start, std::chars_format::general);
+        if (f[5].empty() || r.ec != std::errc() || r.ptr != last || !std::isfinite(start)) return std::nullopt;
+        e.start = start;
+    }
+    return e;
+}
+
+std::optional<std::size_t> EntryContinued(const std::vector<HallEntry>& entries, const HallEntry& e) {
+    if (!e.continued) return std::nullopt;
+    const std::string player = Printable(e.player), dragon = Printable(e.dragon);
+    std::optional<std::size_t> older;
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        const HallEntry& h = entries[i];
+        if (h.player != player || h.dragon != dragon) continue;
+        if (h.start && e.start && *h.start == *e.start) return i;
+        if (!h.start && !older) older = i;
+    }
+    return older;
+}
+
+HallEntry Continue(const HallEntry& was, const HallEntry& now) {
+    HallEntry e = now;
+    if (!e.lastFlightScore) e.lastFlightScore = was.lastFlightScore;
+    e.continued = false;
     return e;
 }
 
@@ -268,6 +305,20 @@ HallRead ReadHall(const std::string& saveDir) {
 }
 
 std::vector<std::string> AppendToHall(const std::string& saveDir, const HallEntry& e) {
+    // Two games ending at once in one folder take turns: the second reads
+    // what the first wrote. Without the lock (a folder that cannot be
+    // opened) the append below is still one write.
+    const int folder = ::open(saveDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct Unlock {
+        int fd;
+        ~Unlock() {
+            if (fd >= 0) ::close(fd);  // the lock goes with it
+        }
+    } unlock{folder};
+    if (folder >= 0) {
+        while (::flock(folder, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
     HallRead hall = ReadHall(saveDir);
     std::vector<std::string> notices = std::move(hall.notices);
     const std::string path = HallPath(saveDir);
@@ -276,6 +327,14 @@ std::vector<std::string> AppendToHall(const std::string& saveDir, const HallEntr
         return notices;
     };
     if (!hall.ok) return fail("the file cannot be read");
+    if (auto at = EntryContinued(hall.entries, e)) {
+        hall.entries[*at] = Continue(hall.entries[*at], e);
+        std::string text;
+        for (const auto& entry : hall.entries) text += FormatEntry(entry);
+        std::string error;
+        if (!WriteWhole(path, text, error)) return fail(error);
+        return notices;
+    }
     const std::string line = FormatEntry(e);
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return fail(std::strerror(errno));
