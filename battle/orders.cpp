@@ -119,54 +119,72 @@ OrderResult FirestoneRunOrder(Game& g, BattleState& b) {
     return OrderResult::Done;
 }
 
-void FirestoneRun(Game& g, BattleState& b, int wing) {
-    GameState& s = g.state;
-    const auto slot = static_cast<std::size_t>(s.CurrentCharacter);
+FirestoneRunOutcome RunFirestone(GameState& s, Random& rng, BattleState& b, int runner, int wing) {
+    FirestoneRunOutcome o;
+    const auto slot = static_cast<std::size_t>(runner);
+    o.runnerName = s.CharacterTable[slot].name;
     WingBattle& wb = b.WingBattleTable[static_cast<std::size_t>(wing)];
-    UnpackAttributes(s);
-    UnpackDragon(s);
+    Attributes a = AttributesOf(s, runner);
+    DragonAttributes d = DragonOf(s, runner);
     // Whatever the wing had, it now has what the runner carried.
-    wb.Firestone = static_cast<std::int16_t>(1 + g.rng.rnd(15));
-    int training = 10 * s.Fatigue + s.Experience;
-    const int tens = s.Fatigue;
+    wb.Firestone = static_cast<std::int16_t>(1 + rng.rnd(15));
+    int training = 10 * a.Fatigue + a.Experience;
+    const int tens = a.Fatigue;
 
-    if (g.rng.rnd(tens / 2 + 1) == 0) {
-        FlightCall(g);
-        int skill = g.rng.rnd(tens);
-        s.Health = DigitPlus(s.Health, -g.rng.rnd(15 - skill));
-        skill = g.rng.rnd(tens);
-        s.DragonHealth = DigitPlus(s.DragonHealth, -g.rng.rnd(15 - skill));
-        s.Morale = DigitPlus(s.Morale, -g.rng.rnd(2));
-        if (s.DragonHealth < 0 || s.Health < 0) {
-            ClearBottomRows(g);
-            g.con.print(s.CharacterTable[slot].name);
-            g.con.printLine(" dies");
-            g.con.tone(150, 30);
-            g.con.waitOrKey(2);
+    o.accident = rng.rnd(tens / 2 + 1) == 0;
+    if (o.accident) {
+        int skill = rng.rnd(tens);
+        a.Health = DigitPlus(a.Health, -rng.rnd(15 - skill));
+        skill = rng.rnd(tens);
+        d.Health = DigitPlus(d.Health, -rng.rnd(15 - skill));
+        a.Morale = DigitPlus(a.Morale, -rng.rnd(2));
+        o.died = d.Health < 0 || a.Health < 0;
+        if (o.died) {
             s.CharacterTable[slot].name.clear();
-            s.Digit5 = 0;
-            if (g.rng.rnd(5) == 0) {
-                g.con.print("Run incomplete\a\a");
-                wb.Firestone = -1;
-                g.con.waitOrKey(2);
-            }
+            a.Digit5 = kDutyWeyred;
+            o.incomplete = rng.rnd(5) == 0;
+            if (o.incomplete) wb.Firestone = -1;
             ++b.Casualties;
         }
     }
 
-    training += g.rng.rnd(26);
-    s.Morale = DigitPlus(s.Morale, g.rng.rnd(2));
+    training += rng.rnd(26);
+    a.Morale = DigitPlus(a.Morale, rng.rnd(2));
     if (training > 99) training = 99;
-    s.Fatigue = static_cast<std::int16_t>(training / 10);
-    s.Experience = static_cast<std::int16_t>(training % 10);
+    a.Fatigue = static_cast<std::int16_t>(training / 10);
+    a.Experience = static_cast<std::int16_t>(training % 10);
+    o.supplied = wb.Firestone > 0;
 
-    if (wb.Firestone > 0) {
+    Clamp(a);
+    Clamp(d);
+    Store(s, runner, a);
+    Store(s, runner, d);
+    return o;
+}
+
+void ShowFirestoneRun(Game& g, int wing, const FirestoneRunOutcome& o) {
+    if (o.accident) {
+        FlightCall(g);
+        if (o.died) {
+            ClearBottomRows(g);
+            g.con.print(o.runnerName);
+            g.con.printLine(" dies");
+            g.con.tone(150, 30);
+            g.con.waitOrKey(2);
+            if (o.incomplete) {
+                g.con.print("Run incomplete\a\a");
+                g.con.waitOrKey(2);
+            }
+        }
+    }
+    if (o.supplied) {
         g.con.locate(wing + 6, 38);
         g.con.printLine(" ");
     }
-    ClampAttributes(s);
-    s.CharacterTable[slot].AttributeCode = PackAttributes(s);
-    s.DragonTable[slot].DragonCode = PackDragon(s);
+}
+
+void FirestoneRun(Game& g, BattleState& b, int wing) {
+    ShowFirestoneRun(g, wing, RunFirestone(g.state, g.rng, b, g.state.CurrentCharacter, wing));
 }
 
 OrderResult ManeuverOrder(Game& g, BattleState& b) {

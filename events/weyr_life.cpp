@@ -16,7 +16,6 @@ namespace {
 
 void SetCurrent(GameState& s, int i) { s.CurrentCharacter = static_cast<std::int16_t>(i); }
 
-
 void Opening(Game& g) {
     WeyrHeader(g);
     g.con.printLine();
