@@ -98,9 +98,7 @@ OrderResult FirestoneRunOrder(Game& g, BattleState& b) {
         RefuseOrder(g, "NO CHARACTER");
         return OrderResult::Done;
     }
-    UnpackAttributes(s);
-    UnpackDragon(s);
-    if (s.Digit5 == 0 || s.DragonStatus == 0) {
+    if (AttributesOf(s, index).Digit5 == 0 || DragonOf(s, index).Status == 0) {
         RefuseOrder(g, "CHARACTER OUT OF ACTION");
         return OrderResult::Done;
     }
@@ -252,27 +250,23 @@ OrderResult StatusChangeOrder(Game& g, BattleState& b) {
         return OrderResult::Done;
     }
     s.CurrentCharacter = index;
-    UnpackAttributes(s);
-    UnpackDragon(s);
+    Attributes a = AttributesOf(s, index);
+    DragonAttributes d = DragonOf(s, index);
     if (st == 0 || st == 8) {
-        CountDuty(s, s.Digit5, -1);
-        s.Digit5 = st == 0 ? kDutyActive : kDutyWeyred;
+        CountDuty(s, a.Digit5, -1);
+        a.Digit5 = st == 0 ? kDutyActive : kDutyWeyred;
     } else {
-        s.DragonStatus = st == 9 ? 0 : 1;
+        d.Status = st == 9 ? 0 : 1;
     }
-    const auto slot = static_cast<std::size_t>(index);
-    s.CharacterTable[slot].AttributeCode = PackAttributes(s);
-    s.DragonTable[slot].DragonCode = PackDragon(s);
+    Store(s, index, a);
+    Store(s, index, d);
 
     if (index < kFirstWeyrling) {
         const int w = index / 10;
         RedrawWingLine(g, b, w);
         int out = 0;
         for (int c = 10 * w; c <= 10 * w + 9; ++c) {
-            s.CurrentCharacter = static_cast<std::int16_t>(c);
-            UnpackAttributes(s);
-            UnpackDragon(s);
-            if (s.Digit5 == 0 || s.DragonStatus == 0) ++out;
+            if (AttributesOf(s, c).Digit5 == 0 || DragonOf(s, c).Status == 0) ++out;
         }
         b.WingBattleTable[static_cast<std::size_t>(w)].OutOfAction = static_cast<std::int16_t>(out);
         PrintOutOfAction(g, out, true);
@@ -303,22 +297,22 @@ OrderResult ProfileOrder(Game& g, BattleState& b) {
     }
     const auto index = static_cast<std::int16_t>(*who);
     s.CurrentCharacter = index;
-    UnpackAttributes(s);
-    UnpackDragon(s);
+    const Attributes a = AttributesOf(s, index);
+    const DragonAttributes dragon = DragonOf(s, index);
     g.con.printUsing("  \\      \\ -  ", {s.CharacterTable[static_cast<std::size_t>(index)].name});
     auto d = [](std::int16_t v) { return UsingValue(static_cast<double>(v)); };
     if (index < kFirstWeyrling) {
         g.con.printUsing("#   #   #   #   #      ",
-                         {d(s.Morale), d(s.Fatigue), d(s.Experience), d(s.Health), d(s.DragonHealth)});
-        if (s.Digit5 == 0) g.con.print("8");
-        if (s.DragonStatus == 0) g.con.print("9");
+                         {d(a.Morale), d(a.Fatigue), d(a.Experience), d(a.Health), d(dragon.Health)});
+        if (a.Digit5 == 0) g.con.print("8");
+        if (dragon.Status == 0) g.con.print("9");
     } else if (index <= kLastWeyrling) {
-        g.con.printUsing("#      ##   #   #      ", {d(s.Morale), static_cast<double>(10 * s.Fatigue + s.Experience),
-                                                     d(s.Health), d(s.DragonHealth)});
-        g.con.print(s.Digit5 == 0 ? "8" : " ");
-        if (s.DragonStatus == 0) g.con.print("9");
+        g.con.printUsing("#      ##   #   #      ", {d(a.Morale), static_cast<double>(10 * a.Fatigue + a.Experience),
+                                                     d(a.Health), d(dragon.Health)});
+        g.con.print(a.Digit5 == 0 ? "8" : " ");
+        if (dragon.Status == 0) g.con.print("9");
     } else {
-        g.con.printUsing("            #   #  ", {d(s.Health), d(s.DragonHealth)});
+        g.con.printUsing("            #   #  ", {d(a.Health), d(dragon.Health)});
     }
     g.con.waitOrKey(5);
     return OrderResult::Done;
