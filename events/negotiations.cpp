@@ -141,6 +141,9 @@ int CommonOpinion(Game& g) {
     return opinion < 0 ? 0 : opinion;
 }
 
+// The drift works in the register: the rules leave CurrentCharacter at 166
+// with the digits of 165, and a notable's opinion hands its speaker over as
+// the current character.
 void LordHolderConclave(Game& g, int mode) {
     GameState& s = g.state;
     if (mode == 0) WeyrHeader(g);
@@ -279,6 +282,8 @@ void Hosting(Game& g) {
     CompleteDelegationOf(g, 1, wing);
 }
 
+// The clock hands the speaker over as the current character with his digits
+// unpacked, and the title line names him from there: kept in the register.
 void Opinion(Game& g) {
     GameState& s = g.state;
     Console& con = g.con;
