@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/records.h"
 
+#include "core/console/format.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -78,10 +80,25 @@ std::vector<std::string_view> Fields(std::string_view line) {
     }
 }
 
-std::string ShortestFloat(float value) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    return ec == std::errc() ? std::string(buf, end) : std::string("?");
+// A game time as the save writes it (7 significant digits at most), so a
+// game's start reads the same from its first run as from its save.
+std::string SaveForm(float value) {
+    std::string text = NumberText(value);
+    const auto first = text.find_first_not_of(' ');
+    const auto last = text.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+// A game time in that form, and nothing else on the field.
+std::optional<float> ReadFloat(std::string_view field) {
+    if (field.empty() || !(field[0] == '-' || field[0] == '.' || (field[0] >= '0' && field[0] <= '9')))
+        return std::nullopt;
+    const std::string text(field);
+    char* end = nullptr;
+    errno = 0;
+    const float value = std::strtof(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(value)) return std::nullopt;
+    return value;
 }
 
 std::string HallPath(const std::string& saveDir) { return (fs::path(saveDir) / kHallFileName).string(); }
@@ -140,7 +157,7 @@ std::string FormatEntry(const HallEntry& e) {
     std::string line = Printable(e.player) + '\t' + Printable(e.dragon) + '\t' + Fixed(e.turns, 3) + '\t';
     line += e.lastFlightScore ? std::to_string(*e.lastFlightScore) : std::string("-");
     line += e.ending == Ending::LostFlight ? "\tlost" : "\tleft";
-    if (e.start && std::isfinite(*e.start)) line += '\t' + ShortestFloat(*e.start);
+    if (e.start && std::isfinite(*e.start)) line += '\t' + SaveForm(*e.start);
     return line + '\n';
 }
 
@@ -165,11 +182,8 @@ std::optional<HallEntry> ParseEntry(std::string_view line) {
     else
         return std::nullopt;
     if (f.size() == 6) {
-        float start = 0;
-        const char* last = f[5].data() + f[5].size();
-        auto r = std::from_chars(f[5].data(), last, start, std::chars_format::general);
-        if (f[5].empty() || r.ec != std::errc() || r.ptr != last || !std::isfinite(start)) return std::nullopt;
-        e.start = start;
+        e.start = ReadFloat(f[5]);
+        if (!e.start) return std::nullopt;
     }
     return e;
 }
@@ -181,7 +195,7 @@ std::optional<std::size_t> EntryContinued(const std::vector<HallEntry>& entries,
     for (std::size_t i = entries.size(); i-- > 0;) {
         const HallEntry& h = entries[i];
         if (h.player != player || h.dragon != dragon) continue;
-        if (h.start && e.start && *h.start == *e.start) return i;
+        if (h.start && e.start && SaveForm(*h.start) == SaveForm(*e.start)) return i;
         if (!h.start && !older) older = i;
     }
     return older;
