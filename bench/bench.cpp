@@ -142,7 +142,7 @@ void BattleSteps() {
 // its aftermath. The headless clock is the pacer's, so its time is what a
 // terminal would sleep through; the wall clock adds the computation. The
 // fall itself is ThreadfallBattle's, on fresh boards of one new game.
-void FallAtSpeed(double speed) {
+void FallAtSpeed(double speed, bool gather) {
     std::vector<ScriptStep> steps{{ScriptStep::Wait, 0, 1e12}};
     NameSource persons(Names("Tal", 225)), dragons(Names("Vor", 184));
     Paths paths;
@@ -166,6 +166,10 @@ void FallAtSpeed(double speed) {
         HeadlessHost host(steps, sink);
         PaceOptions pace;
         pace.speed = speed;
+        if (gather) {  // as the terminal runs it
+            pace.tickBatchSeconds = 1.0 / 12;
+            pace.stepBatchSeconds = 1.0 / 60;
+        }
         Console con(host, pace);
         Random rng(static_cast<std::uint64_t>(100 + fall));
         Game g{fresh, con, rng, persons, dragons, paths};
@@ -270,8 +274,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     if (what.empty() || what == "fall") {
-        FallAtSpeed(1);
-        FallAtSpeed(1000);
+        FallAtSpeed(1, true);
+        FallAtSpeed(1000, true);
     }
     if (what.empty() || what == "terminal") {
 #ifdef KORVANTH_HAVE_TERMINAL
