@@ -28,12 +28,6 @@ void SetCurrent(GameState& s, int i) { s.CurrentCharacter = static_cast<std::int
 
 std::int16_t ClampRegard(int v) { return ClampDigit(v, 1, 5); }
 
-void ClearRows(Game& g, int top, int bottom) {
-    g.con.setWindow(top, bottom);
-    g.con.clearWindow();
-    g.con.resetWindow();
-}
-
 // Who the partner of a negotiation is, on the line under the announcement.
 std::string PartnerLine(const GameState& s, int t) {
     if (t <= kLastWeyrleader) return NameOf(s, t) + " of " + PlaceOf(s, t) + " Weyr";
