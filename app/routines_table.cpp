@@ -33,7 +33,7 @@ Routines GameRoutines() {
     r.events[kEventHatching] = Hatching;
     r.events[kEventConclave] = ScheduledConclave;
     r.events[kEventCalledConclave] = CalledConclave;
-    r.events[kEventLordHolderConclave] = [](Game& g) { LordHolderConclave(g, 0); };
+    r.events[kEventLordHolderConclave] = [](Game& g) { LordHolderConclave(g, ConclaveCall::Scheduled()); };
     r.events[kEventMatingFlight] = MatingFlight;
     r.events[kEventDelegationDue] = [](Game& g) { CompleteDelegation(g, 0); };
     r.events[kEventNotableDeath] = NotableDeath;

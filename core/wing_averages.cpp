@@ -3,7 +3,8 @@
 
 namespace korvanth {
 
-WingAverageResult WingAverages(Game& g, int first, bool leadership) {
+WingAverageResult WingAverages(Game& g, int first, Leadership leadership) {
+    const bool weighted = leadership == Leadership::Weighted;
     GameState& s = g.state;
     int morale = 0, fatigue = 0, experience = 0, health = 0, dragonHealth = 0;
     int i = first;
@@ -13,8 +14,8 @@ WingAverageResult WingAverages(Game& g, int first, bool leadership) {
         UnpackDragon(s);
         if (s.Digit5 == 0 || s.DragonStatus == 0) continue;
         morale += s.Morale;
-        if (leadership && i % 10 == 0 && s.DragonColour == kBronzeDragon) morale += 2 * s.Morale;
-        if (leadership && i % 10 == 1 && (s.DragonColour == 3 || s.DragonColour == kBronzeDragon)) morale += s.Morale;
+        if (weighted && i % 10 == 0 && s.DragonColour == kBronzeDragon) morale += 2 * s.Morale;
+        if (weighted && i % 10 == 1 && (s.DragonColour == 3 || s.DragonColour == kBronzeDragon)) morale += s.Morale;
         fatigue += s.Fatigue;
         experience += s.Experience;
         health += s.Health;

@@ -41,7 +41,7 @@ void AssistWeyrcraft(Game& g, int leader, int t) {
     con.print(NameOf(s, leader));
     con.printLine(" completes assignment with");
     con.printLine(NameOf(s, t));
-    int m = WingAverages(g, leader, true).morale;
+    int m = WingAverages(g, leader, Leadership::Weighted).morale;
     SetCurrent(s, t);
     UnpackAttributes(s);
     s.Morale = DigitPlus(s.Morale, g.rng.rnd(m));
@@ -60,7 +60,7 @@ int Negotiate(Game& g, int mode, int leader, int t) {
         con.printLine(PartnerLine(s, t));
     }
     con.locate(18, 1);
-    int m = WingAverages(g, leader, true).morale;
+    int m = WingAverages(g, leader, Leadership::Weighted).morale;
     con.printLine("STATUS REPORT:");
 
     int colours = 0;
@@ -132,18 +132,18 @@ int CommonOpinion(Game& g) {
     return opinion < 0 ? 0 : opinion;
 }
 
-void LordHolderConclave(Game& g, int mode) {
+void LordHolderConclave(Game& g, ConclaveCall call) {
     GameState& s = g.state;
-    if (mode == 0) WeyrHeader(g);
-    if (mode < 100) {
+    if (call.kind == ConclaveCall::Kind::Scheduled) WeyrHeader(g);
+    if (call.kind != ConclaveCall::Kind::Opinion) {
         g.con.printLine();
         g.con.printLine();
         g.con.printLine("Lord Holder Conclave");
     }
     int opinion = CommonOpinion(g);
     int first = kFirstHolder;
-    if (mode > 100) {
-        opinion = CodeDigit(s.CharacterTable[static_cast<std::size_t>(mode)].AttributeCode, 5);
+    if (call.kind == ConclaveCall::Kind::Opinion) {
+        opinion = CodeDigit(s.CharacterTable[static_cast<std::size_t>(call.speaker)].AttributeCode, 5);
         first = kFirstWeyrleader;
     }
     int i = first;
@@ -284,7 +284,7 @@ void Opinion(Game& g) {
         PrintCharacterTitle(g);
         con.print(denounces ? "denounces" : "lauds");
         con.printLine(std::string(" ") + kWeyrName);
-        LordHolderConclave(g, speaker);
+        LordHolderConclave(g, ConclaveCall::OpinionOf(speaker));
         return;
     }
     PrintCharacterTitle(g);

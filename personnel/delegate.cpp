@@ -111,7 +111,7 @@ NextStep Delegate(Game& g) {
     if (leader % 10 != 0) {
         return RefuseAndRedraw(g, {"DELEGATE WINGS BY THEIR RESPECTIVE", "WINGLEADERS"});
     }
-    WingAverageResult rating = WingAverages(g, leader, false);
+    WingAverageResult rating = WingAverages(g, leader, Leadership::Plain);
     s.CurrentCharacter = static_cast<std::int16_t>(leader);
     if (rating.fatigue < kFitToDelegate) {
         return RefuseAndRedraw(g, {"WING IS TOO FATIGUED TO BE DELEGATED"});

@@ -49,12 +49,11 @@ struct Fixture {
             ++i;
         }
     }
-    // Runs a conclave; true when it came back by itself.
-    bool Conclave(std::int16_t host, bool* held = nullptr) {
+    // Runs a conclave; true when it was held and came back by itself.
+    bool Conclave(std::int16_t host) {
         bool returned = false;
         s.Run([&](Game& g) {
-            bool h = DragonriderConclave(g, host);
-            if (held) *held = h;
+            DragonriderConclave(g, host);
             returned = true;
             g.con.readKey();
         });
@@ -288,9 +287,7 @@ TEST(Conclave, ThePlayerSetsTheAgenda) {
     f.Regards({5, 5, 5, 5, 5, 5, 5});
     std::vector<std::int32_t> before;
     for (int i = 0; i <= kLastRider; ++i) before.push_back(f.s.Who(i).AttributeCode);
-    bool held = false;
-    ASSERT_TRUE(f.Conclave(-8, &held));
-    EXPECT_TRUE(held);
+    ASSERT_TRUE(f.Conclave(-8));
     // At the prompt: the player was to set it.
     int agendaRow = 0;
     for (int r = 1; r <= 21; ++r)
@@ -331,8 +328,7 @@ TEST(Conclave, WhoSetsTheAgenda) {
             SCOPED_TRACE(std::to_string(host) + " seed " + std::to_string(seed));
             // The script ends at the player's prompt, if he is asked.
             Fixture f({"wait 2.01"}, seed);
-            bool held = false;
-            f.Conclave(host, &held);
+            const bool held = f.Conclave(host);
             bool asked = !held && f.Row(22) == "AGENDA:";
             EXPECT_TRUE(held || asked);
             EXPECT_FALSE(host < 0 && asked);

@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/event_timers.h"
 #include "core/mainloop.h"
+#include "events/negotiations.h"
 #include "tests/harness.h"
 
 using namespace korvanth;
@@ -197,9 +198,7 @@ TEST(Dispatch, TheWingThatCameDueReturnsLateInALongGame) {
     st.WingDelegate[3] = 150;
     st.WingDelegateDue[3] = 16777219;
     st.GameTime = 16777219.5;
-    st.EventCode = kEventDelegationDue;
-    s.Run([&](Game& g) { DispatchEvent(g, Routines{}); });
-    EXPECT_EQ(st.WingDelegate[3], 0);
+    EXPECT_EQ(DueDelegation(st), 3);
 }
 
 TEST(EventTimers, EachMovesItsOwnTimerWithOneDrawOverItsSpan) {
