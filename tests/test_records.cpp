@@ -345,7 +345,7 @@ TEST(HallProgram, TheRunsOfOneGameMakeOneEntry) {
     const std::string saveArg = " --save-dir '" + save.path() + "'";
     auto reload = [&](int seconds) {
         std::string keys = "type RELOAD\nenter\ntype r\nenter\ntype x\nwait " + std::to_string(seconds) + "\nesc\n";
-        Ran r = Korvanth(dir, Script(dir, keys) + saveArg);
+        RanWithErrors r = Korvanth(dir, Script(dir, keys) + saveArg);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
         return ParseHall(ReadFileText(HallOf(save))).entries;
@@ -361,10 +361,10 @@ TEST(HallProgram, TheRunsOfOneGameMakeOneEntry) {
     EXPECT_EQ(second[0], first[0]);
     EXPECT_GT(second[1].turns, first[1].turns);
 
-    Ran fresh = Korvanth(dir, Script(dir,
-                                     "type J'xen\nenter\ntype quilth\nenter\ntype 0\nenter\ntype x\nwait "
-                                     "5\nesc\n") +
-                                  saveArg);
+    RanWithErrors fresh = Korvanth(dir, Script(dir,
+                                               "type J'xen\nenter\ntype quilth\nenter\ntype 0\nenter\ntype x\nwait "
+                                               "5\nesc\n") +
+                                            saveArg);
     EXPECT_EQ(fresh.status, 0);
     std::vector<HallEntry> third = ParseHall(ReadFileText(HallOf(save))).entries;
     ASSERT_EQ(third.size(), 3u);
