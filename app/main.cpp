@@ -1,11 +1,13 @@
 // korvanth: the command line, the choice of front end, the farewell's catch
 // and the exit codes.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,6 +16,9 @@
 
 #include "app/records.h"
 #include "app/routines_table.h"
+#include "chronicle/chronicle.h"
+#include "chronicle/chronicle_file.h"
+#include "chronicle/chronicle_text.h"
 #include "core/console/console.h"
 #include "core/datafiles.h"
 #include "core/farewell.h"
@@ -42,6 +47,9 @@ struct Options {
     std::optional<std::string> saveDir;
     std::optional<std::string> dataDir;
     std::optional<double> speed;
+    std::optional<std::string> chronicle;
+    bool plot = false;
+    bool noChronicle = false;
     bool mute = false;
     bool records = false;
     bool help = false;
@@ -65,6 +73,9 @@ constexpr OptionHelp kOptionHelp[] = {
     {"--record", "FILE", "write this session to FILE as a script that replays it"},
     {"--replay", "FILE", "watch a recording at its pace (--speed X: X times as fast)"},
     {"--records", "", "print the hall of Weyrleaders (the best ten) and exit"},
+    {"--chronicle", "LETTER", "print the chronicle kept with save LETTER and exit"},
+    {"--plot", "", "with --chronicle: draw the weyr's standing over time"},
+    {"--no-chronicle", "", "keep no chronicle of this game"},
     {"--help", "", "show this help and exit"},
     {"--version", "", "show the version and exit"},
 };
@@ -120,13 +131,22 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
         }
         if (a == "--mute") {
             o.mute = true;
+        } else if (a == "--plot") {
+            o.plot = true;
+        } else if (a == "--no-chronicle") {
+            o.noChronicle = true;
         } else if (a == "--records") {
             o.records = true;
         } else if (a == "--script" || a == "--record" || a == "--replay" || a == "--save-dir" || a == "--data-dir" ||
-                   a == "--seed" || a == "--speed") {
+                   a == "--seed" || a == "--speed" || a == "--chronicle") {
             auto v = need();
             if (!v || v->empty()) return UsageError("option " + a + " needs a value");
             if (a == "--script") o.script = *v;
+            if (a == "--chronicle") {
+                if (v->size() != 1 || !std::isalpha(static_cast<unsigned char>((*v)[0])))
+                    return UsageError("--chronicle needs a save letter, A to Z");
+                o.chronicle = *v;
+            }
             if (a == "--record") o.record = *v;
             if (a == "--replay") o.replay = *v;
             if (a == "--save-dir") o.saveDir = *v;
@@ -148,6 +168,11 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
             return UsageError("unknown option '" + a + "'");
         }
     }
+    if (o.help) return std::nullopt;
+    if (o.plot && !o.chronicle) return UsageError("--plot draws a chronicle; it needs --chronicle LETTER");
+    if (o.chronicle && (o.script || o.record || o.replay || o.records))
+        return UsageError(
+            "--chronicle prints a chronicle; it cannot go with --script, --record, --replay or --records");
     if (o.script && o.record) return UsageError("--record plays in the terminal; it cannot go with --script");
     if (o.records && (o.script || o.record))
         return UsageError("--records prints the hall of Weyrleaders; it cannot go with --script or --record");
@@ -229,7 +254,7 @@ void CheckFolders(const Paths& paths) {
 // What the hall of Weyrleaders has to tell goes to `notices`, for after the
 // terminal is given back.
 int Play(Host& host, const Options& o, const Paths& paths, std::uint64_t seed, bool opening, bool realTime,
-         std::vector<std::string>& notices) {
+         std::vector<std::string>& notices, const std::function<void(Chronicle&)>& attach = {}) {
     PaceOptions pace;
     pace.speed = o.speed.value_or(1.0);
     if (realTime) {
@@ -241,9 +266,25 @@ int Play(Host& host, const Options& o, const Paths& paths, std::uint64_t seed, b
     NameSource persons, dragons;
     Game g{GameState{}, con, rng, persons, dragons, paths};
     Routines routines = GameRoutines();
+    std::optional<Chronicle> chronicle;
+    if (!o.noChronicle) {
+        chronicle.emplace(g.state);
+        con.watch(&*chronicle);
+        routines.watcher = &*chronicle;
+        if (attach) attach(*chronicle);
+    }
+    struct Troubles {
+        std::optional<Chronicle>& chronicle;
+        std::vector<std::string>& notices;
+        ~Troubles() {
+            if (chronicle)
+                for (const auto& t : chronicle->troubles()) notices.push_back(t);
+        }
+    } troubles{chronicle, notices};
     try {
         StartUp(g, routines, StartOptions{opening});
     } catch (const FarewellRequest&) {
+        if (chronicle) chronicle->close(g.state);
         // Entered before the ballad, so a player who closes the terminal at
         // the farewell still has his game in the hall.
         if (GameBegun(g.state)) {
@@ -264,6 +305,17 @@ int PrintHall(const Paths& paths) {
     PrintNotices(hall.notices);
     if (!hall.ok) return 1;
     std::cout << FormatHall(BestEntries(hall.entries, 10), hall.entries.size());
+    return 0;
+}
+
+int PrintChronicle(const Paths& paths, const std::string& letter, bool plot) {
+    std::string path = ChroniclePath(paths, letter);
+    ChronicleRead read = ReadChronicle(path);
+    if (!read.problem.empty()) {
+        std::cerr << "korvanth: " << read.problem << " (" << path << ")\n";
+        return 1;
+    }
+    std::cout << (plot ? ChroniclePlot(read.data) : ChronicleListing(read.data));
     return 0;
 }
 
@@ -425,6 +477,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (o.records) return PrintHall(paths);
+    if (o.chronicle) return PrintChronicle(paths, *o.chronicle, o.plot);
     try {
         CheckFolders(paths);
     } catch (const DataFileError& e) {
@@ -451,7 +504,9 @@ int main(int argc, char** argv) {
         std::vector<std::string> notices;
         int status = 0;
         try {
-            status = Play(host, o, paths, o.seed.value_or(1), false, false, notices);
+            status = Play(host, o, paths, o.seed.value_or(1), false, false, notices, [&](Chronicle& c) {
+                host.showChronicleWith([&c] { return ChronicleScriptText(c.data()); });
+            });
         } catch (const HostQuit& q) {
             std::cout.flush();
             status = q.status;

@@ -76,6 +76,7 @@ void SetUpBattle(Game& g, BattleState& b) {
     int toFall = 26 + g.rng.rnd(m);
     if (toFall > 131) toFall = 26 + g.rng.rnd(131);
     b.ThreadCount[kThreadAbove] = static_cast<std::int16_t>(toFall);
+    b.ToFall = static_cast<std::int16_t>(toFall);
 
     g.con.print("Threadfall at ");
     g.con.print(s.PlaceNames[static_cast<std::size_t>(b.AttackedHold - 128)]);

@@ -279,14 +279,14 @@ bool SaveDisk::replace(const std::string& from, const std::string& to) {
     return !ec;
 }
 
-void SaveGame(Game& g) {
+std::string SaveGame(Game& g) {
     SaveDisk disk;
-    SaveGame(g, disk);
+    return SaveGame(g, disk);
 }
 
-void SaveGame(Game& g, SaveDisk& disk) {
+std::string SaveGame(Game& g, SaveDisk& disk) {
     std::string letter = FileLetterScreen(g, 2);
-    if (letter.empty()) return;
+    if (letter.empty()) return {};
     std::string name = "VAEL_" + Upper(letter) + ".SAV";
     std::string path = SavePath(g.paths, letter);
     g.con.printLine();
@@ -313,18 +313,22 @@ void SaveGame(Game& g, SaveDisk& disk) {
         // What was made of the new file goes; a folder of that name is not ours.
         if (!why.empty() && std::filesystem::is_regular_file(tmp, ec)) std::filesystem::remove(tmp, ec);
     }
-    if (why.empty()) return;
+    if (why.empty()) return letter;
     g.con.printLine("CANNOT SAVE " + name + ":");
     Refuse(g, why);
+    return {};
 }
 
-bool LoadGame(Game& g) {
+bool LoadGame(Game& g, std::string* loaded) {
     int mode = Upper(g.state.EnteredName) == "RELOAD" ? 1 : 0;
     while (true) {
         std::string letter = FileLetterScreen(g, mode);
         if (letter.empty()) return false;
         std::string why = ReadSave(g, letter);
-        if (why.empty()) return true;
+        if (why.empty()) {
+            if (loaded) *loaded = letter;
+            return true;
+        }
         Refuse(g, why);
         if (mode == 1) continue;
         return false;

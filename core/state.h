@@ -115,6 +115,15 @@ struct GameState {
     // Weyrleaders; not saved. A score may be negative, so "none yet" is empty.
     std::optional<std::int16_t> LastFlightScore;
     bool FlightLost = false;  // set by the flight that cost the Weyrleadership
+
+    // What the last Threadfall of this run came to, for those who tell its
+    // story (the battle keeps its counts to itself); not saved.
+    struct FallOutcome {
+        int fell = 0;  // clumps that came down, each destroyed or grounded
+        int grounded = 0;
+        int casualties = 0;
+    };
+    std::optional<FallOutcome> LastThreadfall;
 };
 
 // The name in character slot `i` (empty when vacant), and of its dragon.

@@ -54,6 +54,9 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
         } else if (word == "screen") {
             if (!rest.empty() && rest.find_first_not_of(' ') != std::string::npos) return bad("unexpected text");
             steps.push_back({ScriptStep::Screen, 0, 0});
+        } else if (word == "chronicle") {
+            if (!rest.empty() && rest.find_first_not_of(' ') != std::string::npos) return bad("unexpected text");
+            steps.push_back({ScriptStep::Chronicle, 0, 0});
         } else {
             return bad("unknown command");
         }
@@ -88,6 +91,9 @@ void HeadlessHost::pollInput(std::vector<Key>& keys, bool idle) {
         switch (step.kind) {
             case ScriptStep::Screen:
                 if (screen_) PrintScreen(*screen_, out_);
+                break;
+            case ScriptStep::Chronicle:
+                out_ << (chronicleText_ ? chronicleText_() : std::string("@chronicle\n@end\n"));
                 break;
             case ScriptStep::Wait:
                 waitUntil_ = now_ + step.seconds;

@@ -3,6 +3,7 @@
 // reproducible for a seed and a script.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@ namespace korvanth {
 
 // One line of a script.
 struct ScriptStep {
-    enum Kind { Key, Wait, At, Screen } kind;
+    enum Kind { Key, Wait, At, Screen, Chronicle } kind;
     int key = 0;         // Key
     double seconds = 0;  // Wait: a span; At: a moment since the start
 };
@@ -53,6 +54,9 @@ public:
     void finish(const Screen& screen) override;
 
     HeadlessAudio& recordedAudio() { return audio_; }
+    // What a script's "chronicle" line prints; without it the line prints
+    // "@chronicle" and "@end" alone (the game keeps none).
+    void showChronicleWith(std::function<std::string()> text) { chronicleText_ = std::move(text); }
     // Prints a screen in the script output's form: "@screen" and 25 rows.
     static void PrintScreen(const Screen& screen, std::ostream& out);
 
@@ -64,6 +68,7 @@ private:
     double now_ = 0;
     double waitUntil_ = 0;
     HeadlessAudio audio_;
+    std::function<std::string()> chronicleText_;
 };
 
 }  // namespace korvanth
