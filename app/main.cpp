@@ -254,7 +254,7 @@ void CheckFolders(const Paths& paths) {
 // What the hall of Weyrleaders has to tell goes to `notices`, for after the
 // terminal is given back.
 int Play(Host& host, const Options& o, const Paths& paths, std::uint64_t seed, bool opening, bool realTime,
-         std::vector<std::string>& notices, const std::function<void(Chronicle&)>& attach = {}) {
+         std::vector<std::string>& notices, const std::function<void(const Chronicle*)>& attach = {}) {
     PaceOptions pace;
     pace.speed = o.speed.value_or(1.0);
     if (realTime) {
@@ -271,16 +271,20 @@ int Play(Host& host, const Options& o, const Paths& paths, std::uint64_t seed, b
         chronicle.emplace(g.state);
         con.watch(&*chronicle);
         routines.watcher = &*chronicle;
-        if (attach) attach(*chronicle);
+        if (attach) attach(&*chronicle);
     }
+    // However the game ends, the front end lets go of the chronicle, and what
+    // went wrong keeping it is told after the game.
     struct Troubles {
         std::optional<Chronicle>& chronicle;
         std::vector<std::string>& notices;
+        const std::function<void(const Chronicle*)>& attach;
         ~Troubles() {
-            if (chronicle)
-                for (const auto& t : chronicle->troubles()) notices.push_back(t);
+            if (!chronicle) return;
+            if (attach) attach(nullptr);
+            for (const auto& t : chronicle->troubles()) notices.push_back(t);
         }
-    } troubles{chronicle, notices};
+    } troubles{chronicle, notices, attach};
     try {
         StartUp(g, routines, StartOptions{opening});
     } catch (const FarewellRequest&) {
@@ -504,8 +508,11 @@ int main(int argc, char** argv) {
         std::vector<std::string> notices;
         int status = 0;
         try {
-            status = Play(host, o, paths, o.seed.value_or(1), false, false, notices, [&](Chronicle& c) {
-                host.showChronicleWith([&c] { return ChronicleScriptText(c.data()); });
+            status = Play(host, o, paths, o.seed.value_or(1), false, false, notices, [&](const Chronicle* c) {
+                if (c)
+                    host.showChronicleWith([c] { return ChronicleScriptText(c->data()); });
+                else
+                    host.showChronicleWith({});
             });
         } catch (const HostQuit& q) {
             std::cout.flush();
@@ -549,9 +556,11 @@ int main(int argc, char** argv) {
         if (o.record) {
             RecordingHost recorder(*host, recordFile);
             CheckpointHost checked(recorder, recordFile);
-            status = Play(checked, o, paths, seed, false, false, notices);
+            status = Play(checked, o, paths, seed, false, false, notices,
+                          [&](const Chronicle* c) { host->showChronicle(c); });
         } else {
-            status = Play(*host, o, paths, seed, true, true, notices);
+            status =
+                Play(*host, o, paths, seed, true, true, notices, [&](const Chronicle* c) { host->showChronicle(c); });
         }
     } catch (const HostQuit& q) {
         status = q.status;

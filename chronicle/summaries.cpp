@@ -18,14 +18,22 @@ std::string Trim(std::string s) {
     return s.substr(a, b - a + 1);
 }
 
-// The scene's first line of its own: the first row under the weyr's header
-// (or the title of a host weyr) of its first screen.
+// The scene's first words of its own: the first lines under the weyr's
+// header (or the title of a host weyr) of its first screen, up to a blank
+// line, as one ("Vasimel - Lord Holder of Vesperdale Hold dies").
 std::string FirstWords(const std::vector<ChronicleScreen>& screens) {
-    for (const ChronicleScreen& s : screens)
+    for (const ChronicleScreen& s : screens) {
+        std::string out;
         for (int r = 2; r <= kRows; ++r) {
             std::string t = Trim(s.rowText(r));
-            if (!t.empty()) return t;
+            if (t.empty() && !out.empty()) break;
+            if (t.empty()) continue;
+            if (!out.empty()) out += ' ';
+            out += t;
+            if (out.size() > 100) break;
         }
+        if (!out.empty()) return out;
+    }
     return {};
 }
 
@@ -222,7 +230,10 @@ std::string Summarize(const GameState& before, const GameState& after, GameWatch
             std::snprintf(buf, sizeof buf, "Threadfall: %d clumps fell, %d destroyed, %d casualties, %d grounded",
                           f.fell, f.fell - f.grounded, f.casualties, f.grounded);
             std::string head = buf;
-            if (first.rfind("Threadfall at ", 0) == 0) head += " (" + first.substr(14) + ")";
+            if (!screens.empty()) {
+                std::string where = Trim(screens.front().rowText(2));
+                if (where.rfind("Threadfall at ", 0) == 0) head += " at " + where.substr(14);
+            }
             return head;
         }
         case kEventMatingFlight: {
@@ -240,10 +251,8 @@ std::string Summarize(const GameState& before, const GameState& after, GameWatch
                 }
             if (!found) break;
             std::string head = "Mating flight: ";
-            if (after.FlightLost)
-                head += verdict + ", " + NameOf(after, 1) + " is the new Weyrleader";
-            else
-                head += DragonNameOf(after, kPlayer) + " kept " + DragonNameOf(after, kSeniorWeyrwoman);
+            head += verdict.empty() ? DragonNameOf(after, kSeniorWeyrwoman) + " flew" : verdict;
+            if (after.FlightLost) head += ", " + NameOf(after, 1) + " is the new Weyrleader";
             return head + ", score " + std::to_string(score);
         }
         case kEventHatching: {

@@ -9,6 +9,8 @@
 
 namespace korvanth {
 
+class Chronicle;
+
 struct TerminalOptions {
     bool mute = false;  // open no sound device at all
 };
@@ -38,6 +40,11 @@ public:
     bool audioAvailable() override;
     bool runProgram(const std::string& path, const std::vector<std::string>& args) override;
     void finish(const Screen& screen) override;
+
+    // The chronicle of the game being played (none: null): F1 opens it over
+    // the game with the clock standing, and a terminal of 82 columns or more
+    // shows its latest entries beside the game, which then stands at the left.
+    void showChronicle(const Chronicle* chronicle);
 
 private:
     struct Impl;
