@@ -179,6 +179,7 @@ std::string RegardFact(const GameState& before, const GameState& after) {
 
 std::string Join(const std::string& head, const std::vector<std::string>& facts) {
     std::string out = head;
+    if (!facts.empty() && !out.empty() && out.back() == '.') out.pop_back();
     for (std::size_t k = 0; k < facts.size(); ++k) {
         out += (k == 0 && !head.empty()) ? ": " : (k == 0 ? "" : ", ");
         out += facts[k];
@@ -268,10 +269,14 @@ std::string Summarize(const GameState& before, const GameState& after, GameWatch
             if (!screens.empty()) where = Trim(screens.front().rowText(1));
             std::vector<std::string> facts{"Regard " + std::to_string(WeyrsRegard(after))};
             for (auto& d : deaths) facts.push_back(d);
-            return Join(where.empty() ? "Conclave" : "Conclave: " + where, facts);
+            return Join(where.empty() ? "Conclave" : "Conclave at " + where, facts);
         }
         case kEventRiderDies:
         case kEventDragonDies: {
+            if (number == kEventDragonDies && !deaths.empty()) {
+                const int i = Gone(before, after, kPlayer, kLastWeyrwoman).front();
+                return DragonNameOf(before, i) + " is no more, " + Join("", deaths);
+            }
             if (!deaths.empty()) return Join("", deaths);
             for (int i = kPlayer; i <= kLastWeyrwoman; ++i)
                 if (!DragonNameOf(before, i).empty() && DragonNameOf(after, i) != DragonNameOf(before, i))
@@ -282,6 +287,15 @@ std::string Summarize(const GameState& before, const GameState& after, GameWatch
     }
     std::vector<std::string> facts = deaths;
     if (std::string r = RegardFact(before, after); !r.empty()) facts.push_back(r);
+    // What a plague leaves: the weyr's people who are the worse for it.
+    int weaker = 0;
+    for (int i = kPlayer; i <= kLastWeyrwoman; ++i) {
+        auto k = static_cast<std::size_t>(i);
+        if (NameOf(before, i).empty() || NameOf(after, i) != NameOf(before, i)) continue;
+        weaker +=
+            CodeDigit(after.CharacterTable[k].AttributeCode, 4) < CodeDigit(before.CharacterTable[k].AttributeCode, 4);
+    }
+    if (weaker > 0) facts.push_back("health down for " + std::to_string(weaker));
     for (auto& c : CommandFacts(before, after)) facts.push_back(c);
     if (first.empty() && facts.empty()) first = "An event";
     return Join(first, facts);

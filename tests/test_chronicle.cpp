@@ -1,0 +1,258 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The weyr's chronicle: what it keeps of each scene (its summary and its
+// screens, whole even when a key cut them short), its file beside the save
+// and what a damaged one leaves, its pictures, and the viewer's keys.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "chronicle/chronicle.h"
+#include "chronicle/chronicle_file.h"
+#include "chronicle/chronicle_text.h"
+#include "core/mainloop.h"
+#include "core/saveload.h"
+#include "platform/chronicle_view.h"
+#include "tests/harness.h"
+
+using namespace korvanth;
+using namespace korvanth::test;
+
+namespace {
+
+// A game with a chronicle watching it, as the program runs one.
+struct Watched {
+    explicit Watched(const std::string& script, std::uint64_t seed = 7, double turns = 45)
+        : s(script, seed), chronicle(s.g.state) {
+        s.NewGame(turns);
+        Quiet(s.g.state);
+        s.g.con.watch(&chronicle);
+        routines = GameRoutines();
+        routines.watcher = &chronicle;
+    }
+    // Runs event `code` as the main loop does, to the end of its continue
+    // prompt's screen.
+    void Event(int code) {
+        s.Run([&](Game& g) {
+            g.state.EventCode = static_cast<std::int16_t>(code);
+            g.con.cls();
+            DispatchEvent(g, routines);
+            g.con.cls();
+        });
+        chronicle.close(s.g.state);
+    }
+    const std::vector<ChronicleEntry>& entries() const { return chronicle.data().entries; }
+    Session s;
+    Chronicle chronicle;
+    Routines routines;
+};
+
+bool HasRow(const ChronicleScreen& screen, const std::string& text) {
+    for (int r = 1; r <= kRows; ++r)
+        if (screen.rowText(r).find(text) != std::string::npos) return true;
+    return false;
+}
+
+// A small chronicle of every kind of line, colours and odd characters too.
+ChronicleData Sample() {
+    ChronicleData d;
+    d.standing = {{-19900, 3, 2.5, 3.25, 91, 90, 4.5}, {-19800, 3.125, 2.5, 3, 90, 88, 4}};
+    d.falls = {{-100, 26, 21}};
+    d.flights = {{250.5, -39}};
+    ChronicleEntry e;
+    e.time = -19850.25;
+    e.date = "DAY 7.92.9 NINTH INTERVAL";
+    e.summary = "Threadfall: 26 clumps fell, 21 destroyed, 2 casualties, 5 grounded at Ardmere Hold";
+    ChronicleScreen a;
+    a.cells.assign(kRows * 40, Cell{' ', 15, 2});
+    a.at(1, 1) = Cell{219, 14, 1};
+    a.at(1, 2) = Cell{4, 12, 0};
+    a.at(1, 3) = Cell{'\\', 7, 0};
+    a.at(2, 40) = Cell{'x', 3, 5};
+    ChronicleScreen b = a;
+    b.at(25, 1) = Cell{'K', 7, 0};
+    e.screens = {a, b};
+    d.entries.push_back(e);
+    ChronicleEntry note;
+    note.time = 10;
+    note.date = "DAY 10.0.0 TENTH PASS";
+    note.summary = "The chronicle begins afresh";
+    d.entries.push_back(note);
+    return d;
+}
+
+}  // namespace
+
+TEST(ChronicleFile, WritesAndReadsEveryKindOfLineExactly) {
+    ChronicleData d = Sample();
+    std::string text = ChronicleText(d);
+    ChronicleData back;
+    ASSERT_EQ(ParseChronicle(text, back), "");
+    EXPECT_EQ(back, d);
+    // The second screen repeats the first but for one row: written as "=".
+    EXPECT_NE(text.find("\n=\n"), std::string::npos);
+    EXPECT_NE(text.find("row e1x1,c0x1,70x1,f2x37|\\xDB\\x04\\\\"), std::string::npos) << text;
+}
+
+TEST(ChronicleFile, ADamagedChronicleIsRefusedWithWhatIsWrong) {
+    const std::string good = ChronicleText(Sample());
+    auto without = [&](const std::string& what) {
+        std::string t = good;
+        t.erase(t.find(what), what.size());
+        return t;
+    };
+    auto replaced = [&](const std::string& what, const std::string& with) {
+        std::string t = good;
+        t.replace(t.find(what), what.size(), with);
+        return t;
+    };
+    const std::map<std::string, std::string> cases = {
+        {"empty", ""},
+        {"not a chronicle", "KORVANTH SAVE\nend\n"},
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"no end", without("end\n")},
+        {"a line of no kind", replaced("flight ", "flite ")},
+        {"a colour out of range", replaced("row e1x1", "row e9x1")},
+        {"runs that do not fill the row", replaced("f2x37|", "f2x36|")},
+        {"a bad escape", replaced("\\xDB", "\\q")},
+        {"a summary missing", replaced("summary ", "sumary ")},
+        {"a fall destroying more than fell", replaced("fall -100 26 21", "fall -100 26 27")},
+        {"a screen outside an entry", "KORVANTH CHRONICLE 1\nscreen 40\nend\n"},
+        {"after its end", good + "flight 1 1\n"},
+    };
+    for (const auto& [name, text] : cases) {
+        ChronicleData out = Sample();
+        out.entries.clear();
+        EXPECT_NE(ParseChronicle(text, out), "") << name;
+        EXPECT_TRUE(out.entries.empty()) << name << ": a refused chronicle leaves nothing read";
+    }
+}
+
+TEST(ChronicleFile, ReadBackFromDiskOrANoteOfWhyNot) {
+    TempDir dir;
+    const std::string path = (std::filesystem::path(dir.path()) / "vael_b.chr").string();
+    EXPECT_NE(ReadChronicle(path).problem.find("no VAEL_B.CHR"), std::string::npos);
+    ASSERT_EQ(WriteChronicle(path, Sample()), "");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    ChronicleRead r = ReadChronicle(path);
+    EXPECT_EQ(r.problem, "");
+    EXPECT_EQ(r.data, Sample());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "KORVANTH CHRONICLE 1\nentry x\n";
+    r = ReadChronicle(path);
+    EXPECT_NE(r.problem.find("VAEL_B.CHR is damaged"), std::string::npos) << r.problem;
+    EXPECT_TRUE(r.data.entries.empty());
+    // A folder in its place is never replaced.
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    EXPECT_NE(WriteChronicle(path, Sample()), "");
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+// The state a scene needs to find, as the clock would have left it.
+void Prepare(GameState& s, int code) {
+    if (code == kEventPassTurns) s.PassState = -1;
+    if (code == kEventHatching) s.ClutchState = 2;
+    if (code == kEventRiderDies || code == kEventDragonDies) s.CurrentCharacter = 23;
+    if (code == kEventDelegationDue) {
+        s.WingDelegate[3] = 140;
+        s.WingDelegateDue[3] = 1;
+    }
+    if (code == kEventOpinionOther || code == kEventOpinionOwn) {
+        s.CurrentCharacter = 150;
+        UnpackAttributes(s);
+    }
+}
+
+// Each scene as the chronicle tells it, from a fixed seed: its summary in
+// the game's words and what changed, and its screens.
+TEST(ChronicleScenes, EachSceneLeavesItsSummaryAndScreens) {
+    struct Case {
+        int code;
+        std::string summary;
+        std::size_t screens;
+    };
+    const Case cases[] = {
+        {kEventClutch, "Restaluth lays a clutch", 1},
+        {kEventHatching, "Hatching: 1 Impressed, 1 died", 3},
+        {kEventConclave, "Conclave at ISTA WEYR: Regard 3", 2},
+        {kEventLordHolderConclave, "Lord Holder Conclave: regard up for 2, down for 6", 1},
+        {kEventMatingFlight, "Mating flight: Quilth flies Restaluth, score 50", 42},
+        {kEventDelegationDue, "M'karan completes negotiations with Ardmere Hold: regard down for 1, Wing 3 recalled",
+         1},
+        {kEventNotableDeath, "Savorin - Lord Holder of Thistlebrae Hold dies: regard up for 3, down for 7", 1},
+        {kEventCraftRecall,
+         "Nesaly - Master Songsmith of Vael recalls Yarovin to Crafthall. Yodrel assigned to Ancients' Plateau "
+         "Weyr: Yodrel the new weyrsinger",
+         1},
+        {kEventPlague, "Plague strikes Zarozodu' Zovezur Ivuz: health down for 29", 1},
+        {kEventOpinionOwn,
+         "Nimara - Lord Holder of Lowmarrow Hold lauds Zarozodu' Zovezur Ivuz: regard up for 6, down for 8", 1},
+        {kEventPassTurns, "Beginning of Tenth Pass", 1},
+        {kEventRiderDies, "N'lisse of Wing 2 dies", 1},
+        {kEventDragonDies, "Zelmarith is no more, N'lisse of Wing 2 dies", 1},
+        {kEventThreadfall, "Threadfall: 123 clumps fell, 65 destroyed, 15 casualties, 58 grounded at Brenvale Hold",
+         310},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        // The agenda of a conclave is answered; everything else waits.
+        Watched w(Script({"wait 100000", "type 1", "enter", "wait 100000"}), 3);
+        Prepare(w.s.g.state, c.code);
+        const std::string date = ChronicleDate(w.s.g.state);
+        w.Event(c.code);
+        ASSERT_EQ(w.entries().size(), 1u);
+        const ChronicleEntry& e = w.entries()[0];
+        EXPECT_EQ(e.summary, c.summary);
+        EXPECT_EQ(e.date, date);
+        EXPECT_EQ(e.screens.size(), c.screens);
+    }
+}
+
+// The numbers of a summary are the scene's own: the fall's report and the
+// hatching's rows say the same.
+TEST(ChronicleScenes, TheSummaryAgreesWithWhatTheSceneShowed) {
+    Watched fall(Script({"wait 100000"}), 3);
+    fall.Event(kEventThreadfall);
+    const ChronicleScreen& report = fall.entries()[0].screens.back();
+    EXPECT_EQ(report.rowText(18), "END OF THREADFALL");
+    EXPECT_EQ(report.rowText(20), "  GROUNDED - 58");
+    EXPECT_EQ(report.rowText(21), "CASUALTIES - 15");
+    ASSERT_EQ(fall.chronicle.data().falls.size(), 1u);
+    EXPECT_EQ(fall.chronicle.data().falls[0].fell, 123);
+    EXPECT_EQ(fall.chronicle.data().falls[0].destroyed, 65);
+
+    Watched flight(Script({"wait 100000"}), 3);
+    flight.Event(kEventMatingFlight);
+    ASSERT_EQ(flight.chronicle.data().flights.size(), 1u);
+    EXPECT_EQ(flight.chronicle.data().flights[0].score, 50);
+    EXPECT_TRUE(HasRow(flight.entries()[0].screens.back(), "Score 50 out of 138"));
+}
+
+// A key typed ahead cuts every wait of a scene short, so its screens stand
+// for no time at all: the chronicle still has each of them whole.
+TEST(ChronicleScenes, ScreensCutShortByAKeyAreKeptWhole) {
+    for (std::uint64_t seed : {3u, 4u, 5u}) {
+        SCOPED_TRACE(seed);
+        Watched patient(Script({"wait 100000"}), seed);
+        Prepare(patient.s.g.state, kEventHatching);
+        patient.Event(kEventHatching);
+        Watched hasty(Script({"type xxxxxxxxxxxxxxx", "wait 100000"}), seed);
+        Prepare(hasty.s.g.state, kEventHatching);
+        hasty.Event(kEventHatching);
+        ASSERT_EQ(hasty.entries().size(), 1u);
+        // The same eggs hatch, and every one's row is kept, as it is when
+        // the player waits for each.
+        EXPECT_EQ(hasty.entries()[0].summary, patient.entries()[0].summary);
+        int impressions = 0, deaths = 0;
+        for (const auto& sc : hasty.entries()[0].screens) {
+            std::string row = sc.rowText(12);
+            impressions += row.ends_with("Impression");
+            deaths += row.ends_with("death");
+        }
+        EXPECT_EQ(hasty.entries()[0].summary,
+                  "Hatching: " + std::to_string(impressions) + " Impressed, " + std::to_string(deaths) + " died");
+        EXPECT_GT(impressions + deaths, 0);
+    }
+}
