@@ -114,8 +114,36 @@ StandingSample StandingOf(const GameState& s) {
     return out;
 }
 
+void Chronicle::attach(Game& g) {
+    live_ = &g.state;
+    console_ = &g.con;
+    g.con.watch(this);
+}
+
+void Chronicle::detach() {
+    if (console_) console_->watch(nullptr);
+    console_ = nullptr;
+    live_ = nullptr;
+}
+
+ChronicleData Chronicle::made() const {
+    ChronicleData d;
+    auto from = [](const auto& v, std::size_t k) {
+        return std::vector(v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+    };
+    d.entries = from(data_.entries, ownEntries_);
+    d.standing = from(data_.standing, ownStanding_);
+    d.falls = from(data_.falls, ownFalls_);
+    d.flights = from(data_.flights, ownFlights_);
+    return d;
+}
+
 void Chronicle::replace(ChronicleData data) {
     data_ = std::move(data);
+    ownEntries_ = data_.entries.size();
+    ownStanding_ = data_.standing.size();
+    ownFalls_ = data_.falls.size();
+    ownFlights_ = data_.flights.size();
     open_ = false;
     haveCandidate_ = false;
     nextSample_ = data_.standing.empty()
@@ -170,11 +198,11 @@ void Chronicle::atWait(const Screen& screen) {
 }
 
 void Chronicle::atTick() {
-    if (live_->GameTime >= nextSample_) sample();
+    if (live_ && live_->GameTime >= nextSample_) sample();
 }
 
 void Chronicle::sample() {
-    if (closed_) return;
+    if (closed_ || !live_) return;
     data_.standing.push_back(StandingOf(*live_));
     nextSample_ = (std::floor(live_->GameTime / kStandingInterval) + 1) * kStandingInterval;
 }
@@ -188,6 +216,8 @@ void Chronicle::sceneBegins(const GameState& before, Scene scene, int number) {
     number_ = number;
     before_ = before;
     entry_ = ChronicleEntry{};
+    entry_.kind = scene == Scene::Event ? ChronicleEntry::Kind::Event : ChronicleEntry::Kind::Command;
+    entry_.number = number;
     entry_.time = before.GameTime;
     entry_.date = ChronicleDate(before);
     haveCandidate_ = false;
@@ -223,6 +253,8 @@ void Chronicle::finishEntry() {
     haveCandidate_ = false;
     open_ = false;
     if (entry_.summary.empty()) return;
+    if (entry_.kind == ChronicleEntry::Kind::Event && entry_.number >= 0 && entry_.number < kEventCodeCount)
+        ++eventsKept_[static_cast<std::size_t>(entry_.number)];
     data_.entries.push_back(std::move(entry_));
     entry_ = ChronicleEntry{};
     ++generation_;

@@ -7,6 +7,7 @@
 // no draw, no key, no pause, no screen.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ struct ChronicleScreen {
 };
 
 struct ChronicleEntry {
+    // What it tells of: an event scene (its code), a command (its number), or
+    // a note of the chronicle's own.
+    enum class Kind { Event, Command, Note };
+    Kind kind = Kind::Note;
+    int number = 0;
     double time = 0;      // game time when it began
     std::string date;     // that moment as the date line tells it
     std::string summary;  // one line in the game's words
@@ -87,9 +93,13 @@ std::string Summarize(const GameState& before, const GameState& after, GameWatch
 
 class Chronicle : public ScreenWatcher, public GameWatcher {
 public:
-    // `live` is the game's own state, read at the clock's ticks for the
-    // samples of the standing.
-    explicit Chronicle(const GameState& live) : live_(&live) {}
+    Chronicle() = default;
+    // Watches `g` from now on: its console's screen, and its state, read at
+    // the clock's ticks for the samples of the standing. The main loop learns
+    // of it through the routines' watcher (RunGame sets it).
+    void attach(Game& g);
+    // Stops watching the game it was attached to.
+    void detach();
 
     const ChronicleData& data() const { return data_; }
     // Grows whenever an entry is added or changed, so a view knows to redraw.
@@ -104,6 +114,12 @@ public:
     // What went wrong keeping the chronicle on disk, for the player to read
     // after the game; empty when nothing did.
     const std::vector<std::string>& troubles() const { return troubles_; }
+    // Entries this chronicle made of event scenes, by code (not those read
+    // back with a save): one for every scene the dispatch ran.
+    const std::array<std::uint64_t, kEventCodeCount>& eventsKept() const { return eventsKept_; }
+    // What this chronicle made itself since it last read a save's back: its
+    // entries, samples, falls and flights from then on.
+    ChronicleData made() const;
 
     // ScreenWatcher
     void beforeClear(const Screen& screen, int top, int bottom) override;
@@ -121,7 +137,8 @@ private:
     void finishEntry();
     void sample();
 
-    const GameState* live_;
+    const GameState* live_ = nullptr;
+    Console* console_ = nullptr;
     const Screen* screen_ = nullptr;  // the console's, once it has been seen
     ChronicleData data_;
     std::uint64_t generation_ = 1;
@@ -145,6 +162,8 @@ private:
     std::uint64_t settledGeneration_ = 0;
     ChronicleScreen candidate_;
     std::vector<std::string> troubles_;
+    std::array<std::uint64_t, kEventCodeCount> eventsKept_{};
+    std::size_t ownEntries_ = 0, ownStanding_ = 0, ownFalls_ = 0, ownFlights_ = 0;
 };
 
 }  // namespace korvanth

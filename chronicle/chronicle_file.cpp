@@ -26,14 +26,13 @@ std::string Decimal(double v) {
     return buf;
 }
 
-void PutRow(std::string& out, const ChronicleScreen& s, int r) {
-    out += "row ";
-    int c = 1;
+void PutRuns(std::string& out, const ChronicleScreen& s, int r, int from, int to) {
+    int c = from;
     bool first = true;
-    while (c <= s.width) {
+    while (c <= to) {
         const Cell& a = s.at(r, c);
         int n = 1;
-        while (c + n <= s.width && s.at(r, c + n).fg == a.fg && s.at(r, c + n).bg == a.bg) ++n;
+        while (c + n <= to && s.at(r, c + n).fg == a.fg && s.at(r, c + n).bg == a.bg) ++n;
         if (!first) out += ',';
         first = false;
         char buf[16];
@@ -41,14 +40,14 @@ void PutRow(std::string& out, const ChronicleScreen& s, int r) {
         out += buf;
         c += n;
     }
-    out += '|';
-    int last = s.width;
-    while (last >= 1 && s.at(r, last).ch == ' ') --last;
-    for (int k = 1; k <= last; ++k) {
+}
+
+void PutText(std::string& out, const ChronicleScreen& s, int r, int from, int to) {
+    for (int k = from; k <= to; ++k) {
         std::uint8_t ch = s.at(r, k).ch;
         if (ch == '\\') {
             out += "\\\\";
-        } else if (ch >= 32 && ch <= 126) {
+        } else if (ch >= 32 && ch <= 126 && ch != '|') {
             out += static_cast<char>(ch);
         } else {
             char buf[8];
@@ -56,14 +55,54 @@ void PutRow(std::string& out, const ChronicleScreen& s, int r) {
             out += buf;
         }
     }
+}
+
+void PutRow(std::string& out, const ChronicleScreen& s, int r) {
+    out += "row ";
+    PutRuns(out, s, r, 1, s.width);
+    out += '|';
+    int last = s.width;
+    while (last >= 1 && s.at(r, last).ch == ' ') --last;
+    PutText(out, s, r, 1, last);
     out += '\n';
 }
 
-bool SameRow(const ChronicleScreen& a, const ChronicleScreen& b, int r) {
-    if (a.width != b.width) return false;
-    for (int c = 1; c <= a.width; ++c)
-        if (!(a.at(r, c) == b.at(r, c))) return false;
-    return true;
+// The cells of `s` that differ from `before`, as runs along each row after
+// "next" on one line; runs a few cells apart go as one, which is shorter.
+void PutChanges(std::string& out, const ChronicleScreen& before, const ChronicleScreen& s) {
+    out += "next";
+    for (int r = 1; r <= kRows; ++r) {
+        int c = 1;
+        while (c <= s.width) {
+            if (before.at(r, c) == s.at(r, c)) {
+                ++c;
+                continue;
+            }
+            int end = c;
+            for (int k = c + 1; k <= s.width && k <= end + 6; ++k)
+                if (!(before.at(r, k) == s.at(r, k))) end = k;
+            out += " " + std::to_string(r) + " " + std::to_string(c);
+            bool sameColours = true;
+            for (int k = c; k <= end; ++k)
+                sameColours = sameColours && before.at(r, k).fg == s.at(r, k).fg && before.at(r, k).bg == s.at(r, k).bg;
+            int last = end;
+            while (last >= c && s.at(r, last).ch == ' ') --last;
+            // The commonest change: new characters in the colours that were
+            // there, as many as the text has, which then says it all.
+            if (!(sameColours && last == end)) {
+                out += ' ';
+                if (sameColours)
+                    out += "=" + std::to_string(end - c + 1);
+                else
+                    PutRuns(out, s, r, c, end);
+            }
+            out += '|';
+            PutText(out, s, r, c, last);
+            out += '|';
+            c = end + 1;
+        }
+    }
+    out += '\n';
 }
 
 // One line's text, with nothing a line cannot hold.
@@ -102,11 +141,13 @@ int HexValue(char c) {
     return -1;
 }
 
-bool ParseRow(const std::string& body, ChronicleScreen& s, int r) {
+// Reads RUNS|TEXT into cells `from`..`to` of row `r`: the runs must cover
+// them exactly; the text fills them (`padded`: the rest are blanks).
+bool ParseCells(const std::string& body, ChronicleScreen& s, int r, int from, int to, bool padded) {
     auto bar = body.find('|');
     if (bar == std::string::npos) return false;
     std::string runs = body.substr(0, bar);
-    int c = 1;
+    int c = from;
     std::size_t i = 0;
     while (i < runs.size()) {
         auto comma = runs.find(',', i);
@@ -114,16 +155,16 @@ bool ParseRow(const std::string& body, ChronicleScreen& s, int r) {
         i = comma == std::string::npos ? runs.size() : comma + 1;
         if (run.size() < 4 || run[2] != 'x') return false;
         int fg = HexValue(run[0]), bg = HexValue(run[1]), n = 0;
-        if (fg < 0 || bg < 0 || bg > 7 || !ReadInt(run.substr(3), n, 1, s.width - c + 1)) return false;
+        if (fg < 0 || bg < 0 || bg > 7 || !ReadInt(run.substr(3), n, 1, to - c + 1)) return false;
         for (int k = 0; k < n; ++k, ++c) {
             s.at(r, c).fg = static_cast<std::uint8_t>(fg);
             s.at(r, c).bg = static_cast<std::uint8_t>(bg);
         }
     }
-    if (c != s.width + 1) return false;
-    c = 1;
+    if (c != to + 1) return false;
+    c = from;
     for (std::size_t k = bar + 1; k < body.size(); ++k, ++c) {
-        if (c > s.width) return false;
+        if (c > to) return false;
         auto ch = static_cast<unsigned char>(body[k]);
         if (ch == '\\') {
             if (k + 1 < body.size() && body[k + 1] == '\\') {
@@ -141,8 +182,66 @@ bool ParseRow(const std::string& body, ChronicleScreen& s, int r) {
         }
         s.at(r, c).ch = ch;
     }
-    for (; c <= s.width; ++c) s.at(r, c).ch = ' ';
+    if (!padded) return c == to + 1;
+    for (; c <= to; ++c) s.at(r, c).ch = ' ';
     return true;
+}
+
+bool ParseRow(const std::string& body, ChronicleScreen& s, int r) { return ParseCells(body, s, r, 1, s.width, true); }
+
+// "ROW COLUMN RUNS|TEXT|": the cells' span is what the runs cover, or =N:
+// N cells keeping their colours.
+bool ParseChange(const std::string& body, ChronicleScreen& s) {
+    std::istringstream in(body);
+    int r = 0, c = 0;
+    std::string rest;
+    if (!(in >> r >> c) || r < 1 || r > kRows || c < 1 || c > s.width) return false;
+    std::getline(in, rest);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    if (rest.size() < 2 || rest.back() != '|') return false;
+    rest.pop_back();
+    auto bar = rest.find('|');
+    if (bar == std::string::npos) return false;
+    int cells = 0;
+    std::string runs = rest.substr(0, bar);
+    if (runs.empty()) {
+        // As many cells as the text holds (an escape is one), in the colours
+        // they had.
+        std::string text = rest.substr(bar + 1);
+        for (std::size_t k = 0; k < text.size(); ++k, ++cells) {
+            if (text[k] != '\\') continue;
+            if (k + 1 < text.size() && text[k + 1] == '\\')
+                k += 1;
+            else
+                k += 3;
+        }
+        if (cells < 1) return false;
+        runs = "=" + std::to_string(cells);
+        cells = 0;
+    }
+    if (!runs.empty() && runs[0] == '=') {
+        if (!ReadInt(runs.substr(1), cells, 1, s.width - c + 1)) return false;
+        std::string colours;
+        for (int k = c; k < c + cells; ++k) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%s%x%dx1", colours.empty() ? "" : ",", s.at(r, k).fg & 15,
+                          s.at(r, k).bg & 7);
+            colours += buf;
+        }
+        return ParseCells(colours + rest.substr(bar), s, r, c, c + cells - 1, true);
+    }
+    for (std::size_t i = 0; i < runs.size();) {
+        auto x = runs.find('x', i);
+        auto comma = runs.find(',', i);
+        if (x == std::string::npos) return false;
+        int n = 0;
+        if (!ReadInt(runs.substr(x + 1, comma == std::string::npos ? std::string::npos : comma - x - 1), n, 1, 80))
+            return false;
+        cells += n;
+        i = comma == std::string::npos ? runs.size() : comma + 1;
+    }
+    if (cells < 1 || c + cells - 1 > s.width) return false;
+    return ParseCells(rest, s, r, c, c + cells - 1, true);
 }
 
 }  // namespace
@@ -163,17 +262,19 @@ std::string ChronicleText(const ChronicleData& d) {
         out += "fall " + Decimal(f.time) + " " + std::to_string(f.fell) + " " + std::to_string(f.destroyed) + "\n";
     for (const FlightMark& f : d.flights) out += "flight " + Decimal(f.time) + " " + std::to_string(f.score) + "\n";
     for (const ChronicleEntry& e : d.entries) {
-        out += "entry " + Decimal(e.time) + "\n";
+        const char* kind = e.kind == ChronicleEntry::Kind::Event     ? "event"
+                           : e.kind == ChronicleEntry::Kind::Command ? "command"
+                                                                     : "note";
+        out += "entry " + Decimal(e.time) + " " + kind + " " + std::to_string(e.number) + "\n";
         out += "date " + OneLine(e.date) + "\n";
         out += "summary " + OneLine(e.summary) + "\n";
         const ChronicleScreen* before = nullptr;
         for (const ChronicleScreen& s : e.screens) {
-            out += "screen " + std::to_string(s.width) + "\n";
-            for (int r = 1; r <= kRows; ++r) {
-                if (before && SameRow(*before, s, r))
-                    out += "=\n";
-                else
-                    PutRow(out, s, r);
+            if (before && before->width == s.width) {
+                PutChanges(out, *before, s);
+            } else {
+                out += "screen " + std::to_string(s.width) + "\n";
+                for (int r = 1; r <= kRows; ++r) PutRow(out, s, r);
             }
             before = &s;
         }
@@ -221,7 +322,16 @@ std::string ParseChronicle(const std::string& text, ChronicleData& out) {
             d.flights.push_back(m);
         } else if (key == "entry") {
             ChronicleEntry e;
-            if (f.size() != 1 || !ReadDouble(f[0], e.time)) return bad("an entry has no time");
+            if (f.size() != 3 || !ReadDouble(f[0], e.time) || !ReadInt(f[2], e.number, 0, 99))
+                return bad("an entry has no time or kind");
+            if (f[1] == "event")
+                e.kind = ChronicleEntry::Kind::Event;
+            else if (f[1] == "command")
+                e.kind = ChronicleEntry::Kind::Command;
+            else if (f[1] == "note")
+                e.kind = ChronicleEntry::Kind::Note;
+            else
+                return bad("an entry of no kind");
             d.entries.push_back(std::move(e));
             entry = &d.entries.back();
             if (!std::getline(in, line) || line.rfind("date ", 0) != 0) return bad("an entry has no date");
@@ -235,16 +345,25 @@ std::string ParseChronicle(const std::string& text, ChronicleData& out) {
             if (!entry || f.size() != 1 || !ReadInt(f[0], s.width, 40, 80) || (s.width != 40 && s.width != 80))
                 return bad("a screen stands outside an entry or has no width");
             s.cells.resize(static_cast<std::size_t>(kRows * s.width));
-            const ChronicleScreen* before = entry->screens.empty() ? nullptr : &entry->screens.back();
             for (int r = 1; r <= kRows; ++r) {
                 if (!std::getline(in, line)) return bad("a screen ends early");
                 ++n;
-                if (line == "=") {
-                    if (!before || before->width != s.width) return bad("a row repeats a screen that is not there");
-                    for (int c = 1; c <= s.width; ++c) s.at(r, c) = before->at(r, c);
-                } else if (line.rfind("row ", 0) != 0 || !ParseRow(line.substr(4), s, r)) {
+                if (line.rfind("row ", 0) != 0 || !ParseRow(line.substr(4), s, r))
                     return bad("a row of a screen is damaged");
-                }
+            }
+            entry->screens.push_back(std::move(s));
+        } else if (key == "next") {
+            if (!entry || entry->screens.empty()) return bad("a screen follows none");
+            ChronicleScreen s = entry->screens.back();
+            // Its changes, each "ROW COLUMN RUNS|TEXT|", parted by a blank.
+            std::size_t p = 0;
+            while (p < rest.size()) {
+                auto first = rest.find('|', p);
+                auto second = first == std::string::npos ? first : rest.find('|', first + 1);
+                if (second == std::string::npos || !ParseChange(rest.substr(p, second + 1 - p), s))
+                    return bad("a screen's cells are damaged");
+                p = second + 1;
+                if (p < rest.size() && rest[p++] != ' ') return bad("a screen's cells are damaged");
             }
             entry->screens.push_back(std::move(s));
         } else {

@@ -6,19 +6,28 @@
 //   standing TIME WEYRS CRAFTS HOLDERS RIDERS DRAGONS MORALE
 //   fall TIME FELL DESTROYED
 //   flight TIME SCORE
-//   entry TIME                              an entry begins; game time
+//   entry TIME KIND NUMBER                  an entry begins: its game time, and
+//                                           what it tells of: "event" and its
+//                                           code, "command" and its number, or
+//                                           "note 0"
 //   date TEXT                               the date line's words
 //   summary TEXT
 //   screen WIDTH                            then 25 lines, one a row:
 //   row RUNS|TEXT                           the colours, then the characters
-//   =                                       the same row as the screen before
+//   next CHANGE CHANGE ...                  a screen that is the one before
+//                                           but for these cells, each change
+//                                           ROW COLUMN RUNS|TEXT| (cells from
+//                                           COLUMN of ROW), parted by blanks
 //   end                                     the file is whole
 //
-// RUNS are the row's colours from its first column, as runs FBxN parted by
-// commas: foreground F (hexadecimal 0..f), background B (0..7), N cells.
-// TEXT is the row's characters with its trailing blanks left off: printable
-// ASCII as itself but the backslash, which is \\, and any other character
-// of the screen as \xHH. Times and averages are decimals. A file without its
+// RUNS are colours from the first cell on, as runs FBxN parted by commas:
+// foreground F (hexadecimal 0..f), background B (0..7), N cells. In a change
+// they may be =N instead, N cells that keep the colours they had,
+// or nothing (no blank before the bar either): as many cells as TEXT holds,
+// keeping their colours. TEXT
+// is the characters: printable ASCII as itself but the backslash, which is
+// \\, and the bar, and any other character of the screen, as \xHH; where it
+// ends before the cells do, the rest are blanks. Times and averages are decimals. A file without its
 // "end" line was not written to its end and is damaged, as is any line that
 // is not one of these.
 #pragma once

@@ -14,7 +14,6 @@
 #include "chronicle/chronicle_text.h"
 #include "core/mainloop.h"
 #include "core/saveload.h"
-#include "platform/chronicle_view.h"
 #include "tests/harness.h"
 
 using namespace korvanth;
@@ -24,11 +23,10 @@ namespace {
 
 // A game with a chronicle watching it, as the program runs one.
 struct Watched {
-    explicit Watched(const std::string& script, std::uint64_t seed = 7, double turns = 45)
-        : s(script, seed), chronicle(s.g.state) {
+    explicit Watched(const std::string& script, std::uint64_t seed = 7, double turns = 45) : s(script, seed) {
         s.NewGame(turns);
         Quiet(s.g.state);
-        s.g.con.watch(&chronicle);
+        chronicle.attach(s.g);
         routines = GameRoutines();
         routines.watcher = &chronicle;
     }
@@ -62,6 +60,8 @@ ChronicleData Sample() {
     d.falls = {{-100, 26, 21}};
     d.flights = {{250.5, -39}};
     ChronicleEntry e;
+    e.kind = ChronicleEntry::Kind::Event;
+    e.number = kEventThreadfall;
     e.time = -19850.25;
     e.date = "DAY 7.92.9 NINTH INTERVAL";
     e.summary = "Threadfall: 26 clumps fell, 21 destroyed, 2 casualties, 5 grounded at Ardmere Hold";
@@ -91,8 +91,8 @@ TEST(ChronicleFile, WritesAndReadsEveryKindOfLineExactly) {
     ChronicleData back;
     ASSERT_EQ(ParseChronicle(text, back), "");
     EXPECT_EQ(back, d);
-    // The second screen repeats the first but for one row: written as "=".
-    EXPECT_NE(text.find("\n=\n"), std::string::npos);
+    // The second screen repeats the first but for one cell: written as such.
+    EXPECT_NE(text.find("\nnext 25 1 70x1|K|\n"), std::string::npos) << text;
     EXPECT_NE(text.find("row e1x1,c0x1,70x1,f2x37|\\xDB\\x04\\\\"), std::string::npos) << text;
 }
 
@@ -120,6 +120,12 @@ TEST(ChronicleFile, ADamagedChronicleIsRefusedWithWhatIsWrong) {
         {"a summary missing", replaced("summary ", "sumary ")},
         {"a fall destroying more than fell", replaced("fall -100 26 21", "fall -100 26 27")},
         {"a screen outside an entry", "KORVANTH CHRONICLE 1\nscreen 40\nend\n"},
+        {"cells past the row's end", replaced("25 1 70x1|K|", "25 40 =2|KK|")},
+        {"cells longer than their runs", replaced("25 1 70x1|K|", "25 1 70x1|KK|")},
+        {"text past the row's end", replaced("25 1 70x1|K|", "25 39|KKK|")},
+        {"cells of no row", replaced("25 1 70x1|K|", "26 1|K|")},
+        {"cells of no screen", replaced("screen 40\n", "next 1 1|x|\n")},
+        {"changes run together", replaced("25 1 70x1|K|", "25 1|K|25 2|K|")},
         {"after its end", good + "flight 1 1\n"},
     };
     for (const auto& [name, text] : cases) {
@@ -255,4 +261,57 @@ TEST(ChronicleScenes, ScreensCutShortByAKeyAreKeptWhole) {
                   "Hatching: " + std::to_string(impressions) + " Impressed, " + std::to_string(deaths) + " died");
         EXPECT_GT(impressions + deaths, 0);
     }
+}
+
+// A chronicle read back from its text is the one written, for real scenes
+// too (screens of both widths, every change of a fall).
+TEST(ChronicleFile, RealScenesComeBackExactly) {
+    Watched w(Script({"wait 100000"}), 3);
+    w.Event(kEventThreadfall);
+    Watched flight(Script({"wait 100000"}), 3);
+    flight.Event(kEventMatingFlight);
+    ChronicleData d = w.chronicle.data();
+    for (const auto& e : flight.chronicle.data().entries) d.entries.push_back(e);
+    ChronicleScreen wide;
+    wide.width = 80;
+    wide.cells.assign(kRows * 80, Cell{'|', 14, 4});
+    d.entries.back().screens.push_back(wide);
+    d.entries.back().screens.push_back(d.entries.front().screens.front());
+    ChronicleData back;
+    ASSERT_EQ(ParseChronicle(ChronicleText(d), back), "");
+    EXPECT_EQ(back, d);
+}
+
+namespace {
+// A menu command typed into the main loop, with its letter screen's answer.
+std::string Command(int number, const std::string& letter) {
+    return Script({"type " + std::to_string(number), "enter", "type " + letter, "enter", "wait 3"});
+}
+}  // namespace
+
+// The chronicle is written beside the save and read back with it; a damaged
+// or missing one never stops the load: the game loads and the chronicle
+// begins afresh with a note of why.
+TEST(ChronicleFile, KeptWithItsSaveAndNeverInTheWayOfALoad) {
+    Watched w(Command(9, "b") + Command(10, "b") + Command(10, "b"), 3);
+    w.Event(kEventClutch);
+    const std::string chr = ChroniclePath(w.s.paths(), "b");
+    // Saved: the clutch's entry is in the file.
+    w.s.Run([&](Game& g) { MainLoopCycle(g, w.routines); });
+    ChronicleRead saved = ReadChronicle(chr);
+    ASSERT_EQ(saved.problem, "");
+    ASSERT_EQ(saved.data.entries.size(), 1u);
+    EXPECT_EQ(saved.data.entries[0].summary, w.entries()[0].summary);
+    // Loaded whole: the same chronicle.
+    w.chronicle.note(w.s.g.state, "something of this session only");
+    w.s.Run([&](Game& g) { MainLoopCycle(g, w.routines); });
+    EXPECT_EQ(w.chronicle.data(), saved.data);
+    // Damaged: the game still loads, and the chronicle starts with a note.
+    std::ofstream(chr, std::ios::binary | std::ios::trunc) << "KORVANTH CHRONICLE 1\nentry 1 event\n";
+    w.s.g.state.GameTime = 12345;
+    w.s.Run([&](Game& g) { MainLoopCycle(g, w.routines); });
+    EXPECT_NE(w.s.g.state.GameTime, 12345) << "the save was loaded";
+    ASSERT_EQ(w.entries().size(), 1u);
+    EXPECT_NE(w.entries()[0].summary.find("The chronicle begins afresh: VAEL_B.CHR is damaged"), std::string::npos)
+        << w.entries()[0].summary;
 }
