@@ -170,7 +170,7 @@ int PlayInTerminal(const Options& o, const Paths& paths) {
     Chronicle chronicle;
     if (!o.noChronicle) {
         run.chronicle = &chronicle;
-        host->showChronicle(&chronicle);
+        host->showChronicle(&chronicle.data());
     }
     RunResult result;
     if (o.record) {

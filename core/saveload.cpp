@@ -213,6 +213,10 @@ namespace {
 // and is not read into memory whole.
 constexpr std::uintmax_t kLongestSave = 1 << 20;
 
+// The menu follows a save or a load at once, so its banner would never be
+// seen: it stays this long (real time, the clock standing, a key ends it).
+constexpr double kBannerSeconds = 0.5;
+
 // Reads the save of `letter` into the game, with its banner. Returns the
 // refusal to show when it could not, the game then left as it was.
 std::string ReadSave(Game& g, const std::string& letter) {
@@ -314,7 +318,10 @@ std::string SaveGame(Game& g, SaveDisk& disk) {
         // What was made of the new file goes; a folder of that name is not ours.
         if (!why.empty() && std::filesystem::is_regular_file(tmp, ec)) std::filesystem::remove(tmp, ec);
     }
-    if (why.empty()) return letter;
+    if (why.empty()) {
+        g.con.linger(kBannerSeconds);
+        return letter;
+    }
     g.con.printLine("CANNOT SAVE " + name + ":");
     Refuse(g, why);
     return {};
@@ -328,6 +335,7 @@ bool LoadGame(Game& g, std::string* loaded) {
         std::string why = ReadSave(g, letter);
         if (why.empty()) {
             if (loaded) *loaded = letter;
+            g.con.linger(kBannerSeconds);
             return true;
         }
         Refuse(g, why);

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "chronicle/chronicle.h"
+#include "chronicle/chronicle_data.h"
 
 namespace korvanth {
 

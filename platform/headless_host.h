@@ -43,12 +43,19 @@ public:
     void sleepUntil(double t) override;
     Audio& audio() override { return audio_; }
     bool audioAvailable() override { return false; }
+    // Virtual time passes for nothing a player could read: noted, no more.
+    void linger(const Screen& screen, double seconds) override;
     void finish(const Screen& screen) override;
 
     HeadlessAudio& recordedAudio() { return audio_; }
     // What a script's "chronicle" line prints; without it the line prints
     // "@chronicle" and "@end" alone (the game keeps none).
     void showChronicleWith(std::function<std::string()> text) { chronicleText_ = std::move(text); }
+    struct Linger {
+        double at, seconds;
+        std::vector<std::string> rows;  // the screen kept in view
+    };
+    std::vector<Linger> lingers;
     // Prints a screen in the script output's form: "@screen" and 25 rows.
     static void PrintScreen(const Screen& screen, std::ostream& out);
 
