@@ -3,9 +3,9 @@
 
 #include <exception>
 
-#include "chronicle/chronicle.h"
 #include "app/records.h"
 #include "app/routines_table.h"
+#include "chronicle/chronicle.h"
 #include "core/datafiles.h"
 #include "core/farewell.h"
 #include "core/startup.h"
