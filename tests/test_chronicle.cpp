@@ -315,3 +315,71 @@ TEST(ChronicleFile, KeptWithItsSaveAndNeverInTheWayOfALoad) {
     EXPECT_NE(w.entries()[0].summary.find("The chronicle begins afresh: VAEL_B.CHR is damaged"), std::string::npos)
         << w.entries()[0].summary;
 }
+
+namespace {
+// Columns a UTF-8 line takes, one a code point.
+int Columns(const std::string& line) {
+    int n = 0;
+    for (unsigned char c : line) n += (c & 0xC0) != 0x80;
+    return n;
+}
+}  // namespace
+
+// The pictures of a fixed chronicle: each within 80 columns and 25 rows,
+// titled, its scale and its axis of Turns labelled, each value drawn in its
+// column at its height.
+TEST(ChroniclePlot, DrawsEachSeriesOverTheGameDates) {
+    ChronicleData d;
+    // Regard of the weyrs rising from 1 to 5 over two Turns before the Pass.
+    for (int k = 0; k <= 40; ++k) {
+        StandingSample s;
+        s.time = -4000 + 100 * k;
+        s.weyrs = 1 + k / 10.0;
+        s.crafts = 3;
+        s.holders = 2;
+        s.riders = 90 - k;
+        s.dragons = 80;
+        s.morale = 5;
+        d.standing.push_back(s);
+    }
+    d.falls = {{-2000, 40, 30}};
+    d.flights = {{0, 91}};
+    std::string plot = ChroniclePlot(d);
+    std::vector<std::string> lines;
+    std::istringstream in(plot);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    std::vector<std::size_t> titles;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_LE(Columns(lines[i]), 80) << lines[i];
+        if (!lines[i].empty() && lines[i][0] != ' ') titles.push_back(i);
+    }
+    ASSERT_EQ(titles.size(), 9u) << plot;
+    EXPECT_EQ(lines[titles[0]], "Regard of the other weyrs (average, 1..5)");
+    EXPECT_EQ(lines[titles[6]], "Thread fallen at each Threadfall (clumps)");
+    EXPECT_EQ(lines[titles[8]], "Score of each mating flight (out of 138)");
+    for (std::size_t t = 0; t < titles.size(); ++t) {
+        std::size_t end = t + 1 < titles.size() ? titles[t + 1] - 1 : lines.size();
+        EXPECT_LE(end - titles[t], 25u) << lines[titles[t]];
+    }
+    // The first picture: scale 0 to 5, the axis from Turn -2 to 0.
+    const std::size_t top = titles[0] + 1;
+    EXPECT_EQ(lines[top].substr(0, 10), "       5 |");
+    EXPECT_EQ(lines[top + 15].substr(0, 10), "       0 |");
+    EXPECT_EQ(lines[top + 16], "         +" + std::string(64, '-'));
+    EXPECT_EQ(lines[top + 17].substr(0, 12), "          -2");
+    EXPECT_EQ(lines[top + 17].substr(lines[top + 17].size() - 1), "0");
+    // The last sample (5, at the axis's end) fills its column to the top;
+    // the first (1, at its start) a fifth of it: three rows and a quarter
+    // of a fourth, in eighths.
+    auto cell = [&](std::size_t row, int col) {
+        std::string l = lines[row];
+        std::size_t at = 10;
+        for (int c = 0; c < col; ++c) at += (static_cast<unsigned char>(l[at]) < 0x80) ? 1 : 3;
+        return l.substr(at, static_cast<unsigned char>(l[at]) < 0x80 ? 1 : 3);
+    };
+    EXPECT_EQ(cell(top, 63), "\u2588");
+    EXPECT_EQ(cell(top + 11, 0), " ");
+    EXPECT_EQ(cell(top + 12, 0), "\u2582");
+    EXPECT_EQ(cell(top + 13, 0), "\u2588");
+    EXPECT_NE(ChroniclePlot(ChronicleData{}).find("nothing to draw"), std::string::npos);
+}
