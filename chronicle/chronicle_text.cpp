@@ -90,14 +90,12 @@ std::string Picture(const Series& s, double t0, double t1) {
                                            "\u2585", "\u2586", "\u2587", "\u2588"};
     std::string out = s.title + "\n";
     for (int row = kPlotHeight; row >= 1; --row) {
-        double top = lo + (hi - lo) * row / kPlotHeight;
         std::string label = (row == kPlotHeight || row == 1 || row == kPlotHeight / 2)
                                 ? Number(row == 1 ? lo : (row == kPlotHeight ? hi : (lo + hi) / 2))
                                 : "";
         char head[16];
         std::snprintf(head, sizeof head, "%8s |", label.c_str());
         out += head;
-        (void)top;
         for (int c = 0; c < kPlotWidth; ++c) {
             double v = col[static_cast<std::size_t>(c)];
             if (std::isnan(v)) {
@@ -109,6 +107,7 @@ std::string Picture(const Series& s, double t0, double t1) {
             if (row == 1 && e == 0) e = 1;  // a value at the floor still shows
             out += kBlocks[e];
         }
+        while (out.back() == ' ') out.pop_back();
         out += "\n";
     }
     out += "         +" + std::string(kPlotWidth, '-') + "\n";
