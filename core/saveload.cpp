@@ -335,6 +335,7 @@ bool LoadGame(Game& g, std::string* loaded) {
         std::string why = ReadSave(g, letter);
         if (why.empty()) {
             if (loaded) *loaded = letter;
+            g.state.ContinuedFromSave = true;
             g.con.linger(kBannerSeconds);
             return true;
         }
