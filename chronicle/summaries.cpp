@@ -128,7 +128,7 @@ std::vector<std::string> CommandFacts(const GameState& before, const GameState& 
         if (b >= kFirstWeyrleader && b <= kLastHolder) {
             std::string place = b <= kLastWeyrleader ? after.PlaceNames[static_cast<std::size_t>(b - kFirstWeyrleader)]
                                                      : after.PlaceNames[static_cast<std::size_t>(b - 128)];
-            f.push_back("Wing " + std::to_string(w) + " delegated to " + place);
+            f.push_back("Wing " + std::to_string(w) + " delegated to " + NameOf(after, b) + " (" + place + ")");
         } else if (b == 0) {
             f.push_back("Wing " + std::to_string(w) + " recalled");
         }

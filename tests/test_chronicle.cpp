@@ -383,3 +383,24 @@ TEST(ChroniclePlot, DrawsEachSeriesOverTheGameDates) {
     EXPECT_EQ(cell(top + 13, 0), "\u2588");
     EXPECT_NE(ChroniclePlot(ChronicleData{}).find("nothing to draw"), std::string::npos);
 }
+
+// A command that changes the weyr leaves an entry of what it changed; one
+// that changes nothing leaves none.
+TEST(ChronicleScenes, ACommandIsKeptOnlyWhenItChangedTheWeyr) {
+    Watched w(Script({"type 5", "enter", "type 1", "enter", "type 135", "enter", "type 70", "enter", "wait 30",
+                      "type 2", "enter", "wait 30", "type x", "wait 3"}),
+              3, 0);
+    // Command 5 delegates wing 7; command 2 only shows the wings.
+    w.s.Run([&](Game& g) {
+        MainLoopCycle(g, w.routines);
+        MainLoopCycle(g, w.routines);
+        MainLoopCycle(g, w.routines);
+    });
+    std::vector<const ChronicleEntry*> commands;
+    for (const auto& e : w.entries())
+        if (e.kind == ChronicleEntry::Kind::Command) commands.push_back(&e);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0]->number, 5);
+    EXPECT_EQ(commands[0]->summary, "Delegation: Wing 7 delegated to Nesaly (Songsmith)");
+    EXPECT_TRUE(HasRow(commands[0]->screens.back(), "receives"));
+}
