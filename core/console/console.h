@@ -16,8 +16,9 @@
 
 namespace korvanth {
 
-// Thrown when Esc reaches the keyboard buffer while the trap is armed. main()
-// catches it and plays the farewell. Nothing else uses exceptions for flow.
+// Thrown when Esc reaches the keyboard buffer while the trap is armed. The
+// run of the game (RunGame) catches it and plays the farewell. Nothing else
+// uses exceptions for flow.
 struct FarewellRequest {};
 
 struct PaceOptions {
