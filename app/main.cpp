@@ -16,6 +16,9 @@
 #include "app/fingerprints.h"
 #include "app/options.h"
 #include "app/records.h"
+#include "chronicle/chronicle.h"
+#include "chronicle/chronicle_file.h"
+#include "chronicle/chronicle_text.h"
 #include "core/datafiles.h"
 #include "core/game.h"
 #include "platform/headless_host.h"
@@ -69,13 +72,16 @@ void Report(const RunResult& result, const std::string& failure) {
     if (!failure.empty()) std::cerr << "korvanth: " << failure << "\n";
 }
 
-// The whole of a file, or nothing when it cannot be read.
-std::optional<std::string> ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+// --chronicle LETTER, with --plot its pictures.
+int PrintChronicle(const Paths& paths, const std::string& letter, bool plot) {
+    std::string path = ChroniclePath(paths, letter);
+    ChronicleRead read = ReadChronicle(path);
+    if (!read.problem.empty()) {
+        std::cerr << "korvanth: " << read.problem << " (" << path << ")\n";
+        return kExitFailure;
+    }
+    std::cout << (plot ? ChroniclePlot(read.data) : ChronicleListing(read.data));
+    return kExitOk;
 }
 
 int PrintHall(const Paths& paths) {
@@ -88,7 +94,7 @@ int PrintHall(const Paths& paths) {
 
 // --script: the game headless, its screens on standard output.
 int PlayScript(Options o, const Paths& paths) {
-    std::optional<std::string> text = ReadWhole(*o.script);
+    std::optional<std::string> text = ReadWholeFile(*o.script);
     if (!text) {
         std::cerr << "korvanth: cannot read the script " << *o.script << "\n";
         return kExitUsage;
@@ -107,6 +113,11 @@ int PlayScript(Options o, const Paths& paths) {
     HeadlessHost host(std::move(steps), std::cout);
     RunOptions run = GameRun(o, paths, o.seed.value_or(1));
     run.writeToHall = o.hall;
+    Chronicle chronicle;
+    if (!o.noChronicle) {
+        run.chronicle = &chronicle;
+        host.showChronicleWith([&chronicle] { return ChronicleScriptText(chronicle.data()); });
+    }
     RunResult result = RunGame(host, run);
     std::cout.flush();
     Report(result, result.failure());
@@ -147,6 +158,11 @@ int PlayInTerminal(const Options& o, const Paths& paths) {
     if (!host) return kExitFailure;
     RunOptions run = GameRun(o, paths, seed);
     run.writeToHall = true;
+    Chronicle chronicle;
+    if (!o.noChronicle) {
+        run.chronicle = &chronicle;
+        host->showChronicle(&chronicle.data());
+    }
     RunResult result;
     if (o.record) {
         // A recording steps every tick exactly, as its replay will.
@@ -159,6 +175,7 @@ int PlayInTerminal(const Options& o, const Paths& paths) {
         run.pace.stepBatchSeconds = 1.0 / 60;  // a frame
         result = RunGame(*host, run);
     }
+    host->showChronicle(nullptr);
     host->shutdown();
     Report(result, result.failure());
     return result.status;
@@ -167,7 +184,7 @@ int PlayInTerminal(const Options& o, const Paths& paths) {
 // --replay: watches a recording in the terminal. The game plays in a copy of
 // the save folder: a replayed save must not overwrite the player's own games.
 int Replay(const Options& o, const Paths& paths) {
-    std::optional<std::string> text = ReadWhole(*o.replay);
+    std::optional<std::string> text = ReadWholeFile(*o.replay);
     if (!text) {
         std::cerr << "korvanth: cannot read the recording " << *o.replay << "\n";
         return kExitUsage;
@@ -243,6 +260,7 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     if (o.records) return PrintHall(paths);
+    if (o.chronicle) return PrintChronicle(paths, *o.chronicle, o.plot);
     try {
         CheckFolders(paths);
     } catch (const DataFileError& e) {

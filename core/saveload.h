@@ -18,9 +18,15 @@ std::string SaveText(const GameState& s);
 // empty text on success, else what is wrong (in capitals, for the screen).
 std::string ParseSave(const std::string& text, GameState& out);
 
-// The letter screen. mode 0 load from the menu, 1 load at start-up (a letter
-// must be given), 2 save. Returns the letter typed, or empty for none.
-std::string FileLetterScreen(Game& g, int mode);
+// What the letter screen asks a letter for.
+enum class LetterFor {
+    Load,         // command 10: an empty answer cancels
+    StartUpLoad,  // "reload" at start-up: a letter must be given
+    Save,         // command 9: an empty answer cancels
+};
+
+// The letter screen. Returns the letter typed, or empty for none.
+std::string FileLetterScreen(Game& g, LetterFor what);
 
 // The file of a save letter (a and A name the same file).
 std::string SavePath(const Paths& paths, const std::string& letter);
@@ -36,11 +42,12 @@ public:
     virtual bool replace(const std::string& from, const std::string& to);
 };
 
-// Command 9 and command 10 (and the start-up reload). LoadGame returns true
-// when a game was loaded. A save that fails on the disk says why and leaves
-// the previous save of its letter whole.
-void SaveGame(Game& g);
-void SaveGame(Game& g, SaveDisk& disk);
-bool LoadGame(Game& g);
+// Command 9 and command 10 (and the start-up reload). SaveGame returns the
+// letter the game was saved as, empty when it was not; LoadGame returns true
+// when a game was loaded, and its letter in `letter` when asked. A save that
+// fails on the disk says why and leaves the previous save of its letter whole.
+std::string SaveGame(Game& g);
+std::string SaveGame(Game& g, SaveDisk& disk);
+bool LoadGame(Game& g, std::string* letter = nullptr);
 
 }  // namespace korvanth

@@ -24,12 +24,6 @@ void SetCurrent(GameState& s, int i) { s.CurrentCharacter = static_cast<std::int
 
 std::int16_t ClampRegard(int v) { return ClampDigit(v, 1, 5); }
 
-void ClearRows(Game& g, int top, int bottom) {
-    g.con.setWindow(top, bottom);
-    g.con.clearWindow();
-    g.con.resetWindow();
-}
-
 // Who the partner of a negotiation is, on the line under the announcement.
 std::string PartnerLine(const GameState& s, int t) {
     if (t <= kLastWeyrleader) return NameOf(s, t) + " of " + PlaceOf(s, t) + " Weyr";
@@ -37,13 +31,11 @@ std::string PartnerLine(const GameState& s, int t) {
     return PlaceOf(s, t) + " Hold";
 }
 
-void AssistWeyrcraft(Game& g, int leader, int t) {
+// The assignment's rule: the weyrcraftsman's morale moves by the wing's
+// morale. Prints nothing.
+void AssistRule(Game& g, int leader, int t) {
     GameState& s = g.state;
-    Console& con = g.con;
-    con.print(NameOf(s, leader));
-    con.printLine(" completes assignment with");
-    con.printLine(NameOf(s, t));
-    const int m = WingAverages(g, leader, true).morale;
+    const int m = WingAverages(g, leader, Leadership::Weighted).morale;
     Attributes a = AttributesOf(s, t);
     a.Morale = DigitPlus(a.Morale, g.rng.rnd(m));
     if (m < 10) a.Morale = DigitPlus(a.Morale, -g.rng.rnd(9 - m));
@@ -51,12 +43,19 @@ void AssistWeyrcraft(Game& g, int leader, int t) {
     Store(s, t, a);
 }
 
-// The negotiation's report on the screen: who came home from whom (mode 0),
-// then the status report and its outcome at rows 18 and 19.
-void ShowNegotiation(Game& g, int mode, int leader, int t, const Negotiation& n) {
+void AssistWeyrcraft(Game& g, int leader, int t) {
+    AssistRule(g, leader, t);
+    g.con.print(NameOf(g.state, leader));
+    g.con.printLine(" completes assignment with");
+    g.con.printLine(NameOf(g.state, t));
+}
+
+// The negotiation's report on the screen: who came home from whom (when
+// announced), then the status report and its outcome at rows 18 and 19.
+void ShowNegotiation(Game& g, Homecoming how, int leader, int t, const Negotiation& n) {
     GameState& s = g.state;
     Console& con = g.con;
-    if (mode == 0) {
+    if (how == Homecoming::Announced) {
         con.print(NameOf(s, leader));
         con.printLine(" completes negotiations with");
         con.printLine(PartnerLine(s, t));
@@ -68,9 +67,9 @@ void ShowNegotiation(Game& g, int mode, int leader, int t, const Negotiation& n)
 }
 
 // Returns the partner's character digit, which sways the wing afterwards.
-int Negotiate(Game& g, int mode, int leader, int t) {
+int Negotiate(Game& g, Homecoming how, int leader, int t) {
     const Negotiation n = NegotiationOf(g, leader, t);
-    ShowNegotiation(g, mode, leader, t, n);
+    ShowNegotiation(g, how, leader, t, n);
     return n.character;
 }
 
@@ -108,7 +107,7 @@ void ShiftRegard(Game& g, int outcome) { g.state.Digit5 = ShiftedRegard(g.rng, g
 Negotiation NegotiationOf(Game& g, int leader, int t) {
     GameState& s = g.state;
     Negotiation n;
-    const int m = WingAverages(g, leader, true).morale;
+    const int m = WingAverages(g, leader, Leadership::Weighted).morale;
     int colours = 0;
     for (int i = leader; i <= leader + 9; ++i) {
         const Attributes a = AttributesOf(s, i);
@@ -144,18 +143,18 @@ int CommonOpinion(Game& g) {
 // The drift works in the register: the rules leave CurrentCharacter at 166
 // with the digits of 165, and a notable's opinion hands its speaker over as
 // the current character.
-void LordHolderConclave(Game& g, int mode) {
+void LordHolderConclave(Game& g, ConclaveCall call) {
     GameState& s = g.state;
-    if (mode == 0) WeyrHeader(g);
-    if (mode < 100) {
+    if (call.kind == ConclaveCall::Kind::Scheduled) WeyrHeader(g);
+    if (call.kind != ConclaveCall::Kind::Opinion) {
         g.con.printLine();
         g.con.printLine();
         g.con.printLine("Lord Holder Conclave");
     }
     int opinion = CommonOpinion(g);
     int first = kFirstHolder;
-    if (mode > 100) {
-        opinion = CodeDigit(s.CharacterTable[static_cast<std::size_t>(mode)].AttributeCode, 5);
+    if (call.kind == ConclaveCall::Kind::Opinion) {
+        opinion = CodeDigit(s.CharacterTable[static_cast<std::size_t>(call.speaker)].AttributeCode, 5);
         first = kFirstWeyrleader;
     }
     int i = first;
@@ -181,7 +180,7 @@ int DueDelegation(const GameState& s) {
     return -1;
 }
 
-void CompleteDelegationOf(Game& g, int mode, int wing) {
+void CompleteDelegationOf(Game& g, Homecoming how, int wing) {
     GameState& s = g.state;
     auto w = static_cast<std::size_t>(wing);
     const int t = s.WingDelegate[w];
@@ -193,7 +192,7 @@ void CompleteDelegationOf(Game& g, int mode, int wing) {
     if (t >= kFirstWeyrcraft && t <= kLastWeyrcraft)
         AssistWeyrcraft(g, leader, t);
     else
-        character = Negotiate(g, mode, leader, t);
+        character = Negotiate(g, how, leader, t);
 
     int i = leader;
     for (; i <= leader + 9; ++i) {
@@ -215,10 +214,10 @@ void CompleteDelegationOf(Game& g, int mode, int wing) {
     s.WingDelegate[w] = 0;
 }
 
-void CompleteDelegation(Game& g, int mode) {
-    if (mode == 0) WeyrHeader(g);
+void CompleteDelegation(Game& g, Homecoming how) {
+    if (how == Homecoming::Announced) WeyrHeader(g);
     int wing = DueDelegation(g.state);
-    if (wing >= 0) CompleteDelegationOf(g, mode, wing);
+    if (wing >= 0) CompleteDelegationOf(g, how, wing);
 }
 
 int DrawVisitor(Game& g) {
@@ -279,7 +278,7 @@ void Hosting(Game& g) {
     s.WingDelegate[w] = visitor;
     s.WingDelegateDue[w] = SaturatingInt32(s.GameTime - 1);
     // The host wing itself is settled, even when another wing is due as well.
-    CompleteDelegationOf(g, 1, wing);
+    CompleteDelegationOf(g, Homecoming::Hosted, wing);
 }
 
 // The clock hands the speaker over as the current character with his digits
@@ -297,7 +296,7 @@ void Opinion(Game& g) {
         PrintCharacterTitle(g);
         con.print(denounces ? "denounces" : "lauds");
         con.printLine(std::string(" ") + kWeyrName);
-        LordHolderConclave(g, speaker);
+        LordHolderConclave(g, ConclaveCall::OpinionOf(speaker));
         return;
     }
     PrintCharacterTitle(g);

@@ -20,7 +20,6 @@ namespace {
 
 const std::string kAnyKey = "PRESS ANY KEY TO CONTINUE:";
 
-CharacterEntry& Who(GameState& st, int i) { return st.CharacterTable[static_cast<std::size_t>(i)]; }
 int Digit(const GameState& st, int i, int k) {
     return CodeDigit(st.CharacterTable[static_cast<std::size_t>(i)].AttributeCode, k);
 }
@@ -229,7 +228,7 @@ TEST(CompleteDelegation, PartnerLines) {
     for (const Case& c : cases) {
         Fixture f({"screen"});
         f.Send(4, c.partner, 10);
-        f.Run([](Game& g) { CompleteDelegation(g, 0); });
+        f.Run([](Game& g) { CompleteDelegation(g, Homecoming::Announced); });
         EXPECT_EQ(f.s.row(0, 5), c.line(f)) << c.partner;
         EXPECT_EQ(f.s.row(0, 18), "STATUS REPORT:");
     }
@@ -262,7 +261,7 @@ TEST(CompleteDelegation, WingTiresAndThePartnerSwaysIt) {
                 }
                 Who(st, c.partner).AttributeCode = Code(3, 3, 3, c.character, 3);
                 f.Send(4, c.partner, 10);
-                CompleteDelegation(g, 0);
+                CompleteDelegation(g, Homecoming::Announced);
                 for (int i = 40; i <= 49; ++i) {
                     morale += Digit(st, i, 1) - 6;
                     fatigue += Digit(st, i, 2) - 6;
@@ -285,7 +284,7 @@ TEST(CompleteDelegation, AssistingTheWeyrcraft) {
     Fixture f({"screen"});
     Who(f.st(), 131) = {"Maelis", Code(5, 0, 0, 0, 3)};
     f.Send(4, 131, 10);
-    f.Run([](Game& g) { CompleteDelegation(g, 0); });
+    f.Run([](Game& g) { CompleteDelegation(g, Homecoming::Announced); });
     EXPECT_EQ(f.s.row(0, 4), "Lenna completes assignment with");
     EXPECT_EQ(f.s.row(0, 5), "Maelis");
     EXPECT_EQ(f.s.row(0, 18), "");
@@ -308,7 +307,7 @@ TEST(CompleteDelegation, AssistingTheWeyrcraft) {
                 for (int i = 40; i <= 49; ++i) Who(st, i).AttributeCode = Code(c.memberMorale, 6, 6, 8, 1);
                 Who(st, 131).AttributeCode = Code(5, 0, 0, 0, 3);
                 h.Send(4, 131, 10);
-                CompleteDelegation(g, 1);
+                CompleteDelegation(g, Homecoming::Hosted);
                 int now = Digit(st, 131, 1);
                 change += now - 5;
                 lowered = lowered || now < 5;
@@ -327,7 +326,7 @@ TEST(CompleteDelegation, NothingDueChangesNothing) {
     Fixture f({"screen"});
     f.Send(4, 140, 5000);
     std::vector<std::int32_t> before = Snapshot(f.st());
-    f.Run([](Game& g) { CompleteDelegation(g, 0); });
+    f.Run([](Game& g) { CompleteDelegation(g, Homecoming::Announced); });
     EXPECT_EQ(Snapshot(f.st()), before);
     EXPECT_EQ(f.st().WingDelegate[4], 140);
     EXPECT_EQ(f.s.row(0, 4), "");
@@ -358,9 +357,11 @@ TEST(LordHolderConclave, CommonOpinion) {
 TEST(LordHolderConclave, DriftTowardTheOpinion) {
     struct Case {
         const char* what;
-        int mode;
+        ConclaveCall call;
         int first;  // the range that drifts, to 165
-    } cases[] = {{"scheduled", 0, 140}, {"succession", 1, 140}, {"opinion of 150", 150, 123}};
+    } cases[] = {{"scheduled", ConclaveCall::Scheduled(), 140},
+                 {"succession", ConclaveCall::Succession(), 140},
+                 {"opinion of 150", ConclaveCall::OpinionOf(150), 123}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Fixture f;
@@ -378,10 +379,10 @@ TEST(LordHolderConclave, DriftTowardTheOpinion) {
                 if (i != 150 && (i < 143 || i > 146)) SetRegard(st, i, 3);
             SetRegard(st, 150, 3);
             ASSERT_EQ(CommonOpinion(f.s.g), 2);
-            const int opinion = c.mode > 100 ? 3 : 2;
+            const int opinion = c.call.kind == ConclaveCall::Kind::Opinion ? 3 : 2;
             std::vector<std::int32_t> before;
             for (int i = 0; i <= 165; ++i) before.push_back(Who(st, i).AttributeCode);
-            LordHolderConclave(f.s.g, c.mode);
+            LordHolderConclave(f.s.g, c.call);
             for (int i = 0; i <= 165; ++i) {
                 int was = CodeDigit(before[static_cast<std::size_t>(i)], 5);
                 int now = Digit(st, i, 5);
@@ -403,21 +404,22 @@ TEST(LordHolderConclave, DriftTowardTheOpinion) {
 
 TEST(LordHolderConclave, ScreensByModeAndTheNextConclave) {
     struct Case {
-        int mode;
+        const char* what;
+        ConclaveCall call;
         std::vector<std::string> rows;  // rows 1..4
     } cases[] = {
-        {0, {"         ZAROZODU' ZOVEZUR IVUZ", "", "", "Lord Holder Conclave"}},
-        {1, {"Before", "", "", "Lord Holder Conclave"}},
-        {150, {"Before", "", "", ""}},
+        {"scheduled", ConclaveCall::Scheduled(), {"         ZAROZODU' ZOVEZUR IVUZ", "", "", "Lord Holder Conclave"}},
+        {"succession", ConclaveCall::Succession(), {"Before", "", "", "Lord Holder Conclave"}},
+        {"opinion of 150", ConclaveCall::OpinionOf(150), {"Before", "", "", ""}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.what);
         Fixture f({"screen"});
         f.st().GameTime = 3000.5f;
         f.Run([&](Game& g) {
             g.con.cls();
             g.con.printLine("Before");
-            LordHolderConclave(g, c.mode);
+            LordHolderConclave(g, c.call);
         });
         for (int r = 1; r <= 4; ++r) EXPECT_EQ(f.s.row(0, r), c.rows[static_cast<std::size_t>(r - 1)]) << r;
         EXPECT_GE(f.st().LordHolderConclaveTime, 3500.5f);
@@ -428,7 +430,7 @@ TEST(LordHolderConclave, ScreensByModeAndTheNextConclave) {
     double sum = 0;
     constexpr int n = 4000;
     for (int k = 0; k < n; ++k) {
-        LordHolderConclave(f.s.g, 150);
+        LordHolderConclave(f.s.g, ConclaveCall::OpinionOf(150));
         sum += f.st().LordHolderConclaveTime - f.st().GameTime;
     }
     EXPECT_NEAR(sum / n, 1500, 20);

@@ -27,22 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Shell {
-    int status = -1;
-    std::string out;
-};
-
-Shell RunShell(const std::string& cmd) {
-    Shell r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    r.status = pclose(p);
-    return r;
-}
-
 std::string LastScreen(const std::string& printed) {
     std::size_t at = printed.rfind("@screen\n");
     return at == std::string::npos ? std::string() : printed.substr(at);
@@ -147,7 +131,7 @@ TEST(SoakRuns, ReplayExactlyInTheProgram) {
         EXPECT_GT(r.sessions, 1) << seed;
         fs::path script = fs::path(scripts.path()) / "run.script";
         std::ofstream(script, std::ios::binary) << r.script;
-        Shell sh = RunShell(std::string("'") + KORVANTH_BINARY + "' --script '" + script.string() + "' --save-dir '" +
+        Ran sh = RunCommand(std::string("'") + KORVANTH_BINARY + "' --script '" + script.string() + "' --save-dir '" +
                             o.startSavesDir + "' 2>&1 </dev/null");
         EXPECT_EQ(sh.status, 0) << seed;
         EXPECT_EQ(LastScreen(sh.out), r.finalScreen) << seed;
@@ -156,6 +140,44 @@ TEST(SoakRuns, ReplayExactlyInTheProgram) {
     // The seeds above do what the comment says.
     EXPECT_EQ(PlanRun(8).speed, 4);
     EXPECT_GT(PlanRun(55).escAtStep, 0);
+}
+
+// With the chronicle on, a run plays the very same game (the same last
+// screen and saves), and the chronicle made an entry of every event scene
+// the soak counted. The seeds' runs take several sessions, so the chronicle
+// is also written beside the saves and read back with them.
+TEST(SoakRuns, TheChronicleKeepsEveryEventAndChangesNothing) {
+    for (std::uint64_t seed : {8u, 16u}) {
+        SCOPED_TRACE(seed);
+        soak::RunResult runs[2];
+        std::string saves[2];
+        for (int chronicle = 0; chronicle < 2; ++chronicle) {
+            TempDir dir;
+            soak::RunOptions o;
+            o.dataDir = KORVANTH_SOURCE_DATA_DIR;
+            o.saveDir = dir.path();
+            o.chronicle = chronicle == 1;
+            runs[chronicle] = RunOne(seed, o);
+            saves[chronicle] = Saves(dir.path());
+            ASSERT_EQ(runs[chronicle].outcome, soak::RunResult::Ended) << runs[chronicle].what;
+            if (chronicle == 1) {
+                bool kept = false;
+                for (const auto& f : fs::directory_iterator(dir.path())) kept = kept || f.path().extension() == ".chr";
+                EXPECT_TRUE(kept) << "no chronicle beside the saves";
+            }
+        }
+        EXPECT_EQ(runs[1].finalScreen, runs[0].finalScreen);
+        EXPECT_EQ(saves[1], saves[0]);
+        EXPECT_EQ(runs[1].events, runs[0].events);
+        std::uint64_t events = 0;
+        for (int c = kEventHatching; c < kEventCodeCount; ++c) {
+            auto k = static_cast<std::size_t>(c);
+            EXPECT_EQ(runs[1].chronicled[k], runs[1].events[k]) << "event " << c;
+            events += runs[1].events[k];
+        }
+        EXPECT_GT(events, 10u);
+        EXPECT_GT(runs[1].chronicleEntries, 0u);
+    }
 }
 
 namespace {
@@ -245,9 +267,9 @@ TEST(SoakProgram, ARunThatDiesOrFreezesIsReportedWithItsScript) {
     };
     for (const Case& c : cases) {
         TempDir out;
-        Shell sh = RunShell(std::string("KORVANTH_SOAK_FAULT=") + c.fault + " '" + KORVANTH_SOAK_BINARY + "' " +
+        Ran sh = RunCommand(std::string("KORVANTH_SOAK_FAULT=") + c.fault + " '" + KORVANTH_SOAK_BINARY + "' " +
                             c.options + " --out '" + out.path() + "' 2>&1");
-        EXPECT_EQ(WEXITSTATUS(sh.status), 1) << sh.out;
+        EXPECT_EQ(sh.status, 1) << sh.out;
         EXPECT_NE(sh.out.find(c.kind), std::string::npos) << sh.out;
         // A crash shows as the signal, or as the sanitizer's report of it.
         if (std::string(c.fault).rfind("crash", 0) == 0) {

@@ -95,6 +95,7 @@ void Console::present() {
 
 void Console::linger(double seconds) {
     if (!keys_.empty()) return;
+    waitSeen();
     caretAtCursor(false);
     sendCaret();
     host_.linger(screen_, seconds);
@@ -138,6 +139,7 @@ void Console::idleWait(double until) {
 
 Key Console::readKey() {
     releaseHold();
+    waitSeen();
     while (true) {
         pump(keys_.empty());
         if (!keys_.empty()) {
@@ -170,6 +172,12 @@ void Console::discardKeys() {
 std::string Console::readLine(std::string_view prompt, bool mark) {
     while (true) {
         if (mark) print("? ");
+        waitSeen();
+        inLine_ = true;
+        struct LineEnds {
+            bool& flag;
+            ~LineEnds() { flag = false; }
+        } lineEnds{inLine_};
         std::string line;
         // Where each echoed character went, so Backspace can take it back even
         // across a wrapped line.
@@ -226,6 +234,7 @@ double Console::readNumber(std::string_view prompt, bool mark) {
 void Console::waitOrKey(double seconds) {
     caretAtCursor(false);
     releaseHold();
+    waitSeen();
     double until = host_.now() + seconds / speed_;
     // Time running out wins over a key arriving at the same instant: a script
     // that waits out a message then sees the next screen, not this one again.
@@ -239,6 +248,7 @@ void Console::waitOrKey(double seconds) {
 void Console::calibratedPause(double seconds) {
     caretAtCursor(false);
     releaseHold();
+    waitSeen();
     double until = host_.now() + seconds / speed_;
     while (true) {
         pump(false);
@@ -261,6 +271,7 @@ void Console::startTicks() {
 }
 
 void Console::awaitTick() {
+    if (watcher_) watcher_->atTick();
     caret_ = tickCaret_;
     if (screen_.generation() != tickGeneration_) {
         tickGeneration_ = screen_.generation();

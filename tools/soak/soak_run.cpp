@@ -14,6 +14,8 @@
 #include <stdexcept>
 
 #include "app/routines_table.h"
+#include "chronicle/chronicle.h"
+#include "chronicle/chronicle_file.h"
 #include "core/clock.h"
 #include "core/console/console.h"
 #include "core/datafiles.h"
@@ -33,13 +35,6 @@ namespace {
 struct SoakViolation {
     std::string what;
 };
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream b;
-    b << in.rdbuf();
-    return b.str();
-}
 
 std::string ScreenText(const Screen& screen) {
     std::ostringstream out;
@@ -125,7 +120,7 @@ public:
         if (real_.events[c])
             real_.events[c](g_);
         else
-            Placeholder(c);
+            LoopsOwn(c);
         if (s.CurrentCharacter == kEndOfGame) return;  // the game is over
         std::string after = "after event " + std::to_string(c) + ": ";
         Note(Faults(after));
@@ -177,17 +172,18 @@ private:
         std::string now = SaveText(g_.state);
         std::error_code ec;
         for (const auto& f : fs::directory_iterator(options_.saveDir, ec))
-            if (f.path().extension() == ".sav" && ReadFile(f.path()) == now) return true;
+            if (f.path().extension() == ".sav" && ReadWholeFile(f.path()).value_or("") == now) return true;
         return false;
     }
 
-    // An event whose scene is not in the game yet: the main loop's stand-in
-    // plays, reached through the dispatch again with the table the game uses.
-    // The steps before a handler that the outer dispatch already took are
-    // taken again only where that repeats nothing a player or the generator
-    // could tell apart; the notables' death draws two numbers before its
-    // handler, which are given back.
-    void Placeholder(std::size_t c) {
+    // An event with no scene in the table: the turn of the Pass, which is the
+    // main loop's own (or, in a test's table, one left empty). It is played
+    // through the dispatch again with the table the game uses. The steps
+    // before a handler that the outer dispatch already took are taken again
+    // only where that repeats nothing a player or the generator could tell
+    // apart; the notables' death draws two numbers before its handler, which
+    // are given back.
+    void LoopsOwn(std::size_t c) {
         GameState& s = g_.state;
         Random drawn = g_.rng;
         s.EventCode = static_cast<std::int16_t>(c);
@@ -245,13 +241,14 @@ void PrepareSaveDir(const RunPlan& plan, const RunOptions& o) {
     if (!fs::is_directory(o.saveDir)) throw std::runtime_error("cannot make the save folder " + o.saveDir);
     if (plan.reload) {
         std::ofstream out(fs::path(o.saveDir) / (std::string("vael_") + plan.reloadLetter + ".sav"), std::ios::binary);
-        out << ReloadFixture(plan, o.dataDir);
+        out << ReloadFixture(plan, o.dataDir, o.startGame);
     }
 }
 
 }  // namespace
 
-std::string ReloadFixture(const RunPlan& plan, const std::string& dataDir) {
+std::string ReloadFixture(const RunPlan& plan, const std::string& dataDir,
+                          const std::function<void(GameState&)>& change) {
     std::ostringstream sink;
     HeadlessHost host({}, sink);
     korvanth::RunOptions run;
@@ -264,6 +261,7 @@ std::string ReloadFixture(const RunPlan& plan, const std::string& dataDir) {
     g.state.CharacterTable[0].name = "R'lan";
     g.state.DragonTable[0].name = "Kevranth";
     NewGame(g, plan.reloadTurns);
+    if (change) change(g.state);
     return SaveText(g.state);
 }
 
@@ -329,6 +327,8 @@ void PlaySession(const RunPlan& plan, int session, const RunOptions& o, const Na
     run.seed = plan.seed;
     run.pace.speed = plan.speed;
     run.routines = &watched;
+    Chronicle chronicle;
+    if (o.chronicle) run.chronicle = &chronicle;
     GameOnHost room(host, run);
     Game& g = room.game;
     bot = std::make_unique<Bot>(plan, g.state, carry.steps, carry.endTime);
@@ -362,6 +362,16 @@ void PlaySession(const RunPlan& plan, int session, const RunOptions& o, const Na
     if (result.outcome == RunResult::Ended && !observer->pending().empty())
         finding(RunResult::Violation, observer->pending(), true);
     gObserver = nullptr;
+    if (o.chronicle) {
+        for (std::size_t c = 0; c < result.chronicled.size(); ++c) result.chronicled[c] += chronicle.eventsKept()[c];
+        ChronicleData made = chronicle.made();
+        result.chronicleBytes += ChronicleText(made).size();
+        result.chronicleEntries += made.entries.size();
+        if (!made.standing.empty())
+            result.chronicleUnits += made.standing.back().time - made.standing.front().time + kStandingInterval;
+        result.lastChronicleBytes = ChronicleText(chronicle.data()).size();
+        result.lastChronicleEntries = chronicle.data().entries.size();
+    }
 
     result.script = script.text();
     // A finding in the middle of a wait: the script ends with the wait still
@@ -393,6 +403,12 @@ void PlaySession(const RunPlan& plan, int session, const RunOptions& o, const Na
 
 RunResult RunOne(std::uint64_t seed, const RunOptions& o) {
     RunPlan plan = PlanRun(seed);
+    if (o.startGame) {
+        plan.reload = true;
+        plan.reloadTurns = o.startTurns;
+        plan.escAtStep = -1;
+        plan.speed = 1;
+    }
     RunResult result;
     result.seed = seed;
     PrepareSaveDir(plan, o);
@@ -413,7 +429,8 @@ RunResult RunOne(std::uint64_t seed, const RunOptions& o) {
             // With every regard low a flight is lost whatever its draw: the
             // Weyrleadership cannot be kept, and the run ends there.
             GameState saved;
-            bool same = sp.reload && ParseSave(ReadFile(flightSave), saved).empty() && saved.FlightTime == lastFlight;
+            bool same = sp.reload && ParseSave(ReadWholeFile(flightSave).value_or(""), saved).empty() &&
+                        saved.FlightTime == lastFlight;
             streak = same ? streak + 1 : 0;
             lastFlight = sp.reload ? saved.FlightTime : -1;
             if (streak >= kHopelessFlights) {

@@ -216,11 +216,17 @@ document.addEventListener('keydown', (e) => {
   sendKey(k);
 });
 
-typeIn.addEventListener('input', () => {
+// A keyboard that composes words (as many phones' do) hands them over when
+// the word is done; emptying the entry in the middle would confuse it.
+function typedIn() {
   const text = typeIn.value;
   typeIn.value = '';
   for (const k of typedKeys(text)) sendKey(k);
+}
+typeIn.addEventListener('input', (e) => {
+  if (!e.isComposing) typedIn();
 });
+typeIn.addEventListener('compositionend', typedIn);
 
 screenBox.addEventListener('pointerdown', () => {
   audio.unlock();
@@ -438,7 +444,13 @@ const bridge = {
     say('The game has ended. Press Enter to play again.');
   },
   savesChanged(name) {
-    if (store) store.fileChanged(name).catch((err) => {
+    if (!store) {
+      // The browser gave no store (a private window may not): the game's
+      // files last as long as the page.
+      if (saveLetter(name)) say('This browser keeps no saves for the page: download your game to keep it.');
+      return;
+    }
+    store.fileChanged(name).catch((err) => {
       say(`Your saves could not be kept in this browser (${err}); download them to keep them.`);
     });
   },
