@@ -39,6 +39,23 @@ void PutWholeTime(std::string& out, std::int32_t v) {
     PutInt(out, static_cast<std::int64_t>(Held(v, kEarliestGameTime, kLatestTimer)));
 }
 
+// The game times at which a game can be saved with the Pass in `passState`.
+// A save is made at the menu, whose last tick began before the turn of the
+// Pass was due (the turn is raised before anything else is done), so the
+// clock stands at most one tick past it; a little more is allowed for the
+// file's 32-bit real.
+struct TimeSpan {
+    double lo, hi;
+};
+TimeSpan PassSpan(int passState) {
+    constexpr double kOneTickPast = 0.06 + 0.01;
+    switch (passState) {
+        case -1: return {kEarliestGameTime, kOneTickPast};
+        case 0: return {0, kPassTurnsAt + kOneTickPast};
+        default: return {kPassTurnsAt, kLatestGameTime};
+    }
+}
+
 // Reads the items of a save one line at a time; the first fault is kept.
 class SaveReader {
 public:
@@ -88,6 +105,11 @@ public:
         if (v != 0 && v < vacant) fail("NUMBER OUT OF RANGE");
         return v;
     }
+    // Digit `k` of the code just read, held to lo..hi.
+    void digit(std::int32_t code, int k, int lo, int hi) {
+        int d = CodeDigit(code, k);
+        if (d < lo || d > hi) fail("DIGIT OUT OF RANGE");
+    }
     // A 32-bit real within lo..hi (both values a 32-bit real holds exactly).
     float real(double lo, double hi) {
         double v = number();
@@ -123,7 +145,50 @@ private:
     std::string error_;
 };
 
+// The digits of character `i`'s code as the game writes them for his kind of
+// slot (`filled` when he has a name). Morale, fatigue, experience and health
+// take any digit; what else a digit holds depends on the slot.
+void CodeDigits(SaveReader& in, int i, bool filled, std::int32_t code) {
+    if (i > kLastHolder) {
+        if (code != 0) in.fail("NUMBER OUT OF RANGE");
+        return;
+    }
+    if (code == 0) {
+        in.fail("NUMBER OUT OF RANGE");
+        return;
+    }
+    if (i <= kLastRider) return;  // any duty code
+    if (i <= kLastWeyrling) {
+        in.digit(code, 5, 0, 1);  // weyred, or in training
+    } else if (i <= kLastWeyrwoman) {
+        // A weyrwoman's regard; a slot her death left vacant holds 0, or 1
+        // after a summons to conclave.
+        if (filled)
+            in.digit(code, 5, 1, 5);
+        else
+            in.digit(code, 5, 0, 1);
+    } else if (i <= kLastWeyrleader) {
+        in.digit(code, 5, 1, 5);
+    } else if (i <= kLastWeyrcraft) {
+        for (int k = 2; k <= 4; ++k) in.digit(code, k, 0, 0);
+        in.digit(code, 5, 1, 5);  // craft rank
+    } else {
+        // Views of Threadfall and of dragons, temperament, character, regard.
+        in.digit(code, 1, 1, 4);
+        in.digit(code, 2, 1, 4);
+        in.digit(code, 3, 1, 5);
+        in.digit(code, 4, 1, 5);
+        in.digit(code, 5, 1, 5);
+    }
+}
+
 }  // namespace
+
+bool PassFitsTime(int passState, double gameTime) {
+    // The edges as the file's 32-bit real holds them.
+    TimeSpan span = PassSpan(passState);
+    return gameTime >= static_cast<float>(span.lo) && gameTime <= static_cast<float>(span.hi);
+}
 
 std::string SaveText(const GameState& s) {
     std::string out;
@@ -146,7 +211,8 @@ std::string SaveText(const GameState& s) {
         PutInt(out, s.WingDelegate[static_cast<std::size_t>(w)]);
         PutWholeTime(out, s.WingDelegateDue[static_cast<std::size_t>(w)]);
     }
-    PutTime(out, s.GameTime, kLatestGameTime);
+    TimeSpan now = PassSpan(s.PassState);
+    PutReal(out, static_cast<float>(Held(s.GameTime, now.lo, now.hi)));
     PutWholeTime(out, s.CharacterUpdateTime);
     PutTime(out, s.StartTime, kPassEnd);
     PutInt(out, s.WeyrlingmasterCount);
@@ -166,12 +232,18 @@ std::string ParseSave(const std::string& text, GameState& out) {
         auto& c = s.CharacterTable[static_cast<std::size_t>(i)];
         bool kept = i == kPlayer || (i >= kFirstWeyrleader && i <= kLastHolder);
         c.name = in.name(kLongestName, kept);
+        if (i > kLastHolder && !c.name.empty()) in.fail("NAME WHERE NONE BELONGS");
         c.AttributeCode = in.code(kVacantCode);
+        CodeDigits(in, i, !c.name.empty(), c.AttributeCode);
     }
     for (int i = 0; i < kDragonSlots; ++i) {
         auto& d = s.DragonTable[static_cast<std::size_t>(i)];
         d.name = in.name(kLongestDragonName, i == kPlayer);
         d.DragonCode = static_cast<std::int16_t>(in.code(kVacantDragon));
+        // Colour 0 (a slot never filled) to 5 gold; active or grounded.
+        if (d.DragonCode == 0) in.fail("NUMBER OUT OF RANGE");
+        in.digit(d.DragonCode, 1, 0, 5);
+        in.digit(d.DragonCode, 3, 0, 1);
     }
     s.ThreadTime = in.real(kEarliestGameTime, kLatestTimer);
     s.HatchTime = in.real(kEarliestGameTime, kLatestTimer);
@@ -194,6 +266,7 @@ std::string ParseSave(const std::string& text, GameState& out) {
     s.WeyrlingmasterCount = static_cast<std::int16_t>(in.whole(0, kLastRider + 1));
     s.WeyrsecondCount = static_cast<std::int16_t>(in.whole(0, kLastRider + 1));
     s.PassState = static_cast<std::int16_t>(in.whole(-1, 1));
+    if (in.error().empty() && !PassFitsTime(s.PassState, s.GameTime)) in.fail("PASS AND TIME DISAGREE");
     s.ConclaveHost = static_cast<std::int16_t>(in.whole(1, 8));
     if (!in.error().empty()) return in.error();
     out = std::move(s);

@@ -17,6 +17,9 @@ std::string SaveText(const GameState& s);
 // empty text on success, else what is wrong (in capitals, for the screen).
 std::string ParseSave(const std::string& text, GameState& out);
 
+// Whether the game can be saved with the Pass in `passState` at `gameTime`.
+bool PassFitsTime(int passState, double gameTime);
+
 // The letter screen. mode 0 load from the menu, 1 load at start-up (a letter
 // must be given), 2 save. Returns the letter typed, or empty for none.
 std::string FileLetterScreen(Game& g, int mode);

@@ -107,10 +107,12 @@ void SummonsPenalty(Game& g) {
         if (i >= kFirstWeyrcraft && i <= kLastWeyrcraft) continue;
         s.CurrentCharacter = static_cast<std::int16_t>(i);
         UnpackAttributes(s);
-        if (g.rng.rnd(3) == 0) --s.Digit5;
-        // An empty slot holds regard 0, and one point less would no longer
-        // pack into a code: every regard stays at 1 or above.
-        if (s.Digit5 < 1) s.Digit5 = 1;
+        const bool lowered = g.rng.rnd(3) == 0;
+        if (lowered) --s.Digit5;
+        // A regard never falls below 1. A slot left vacant holds 0 there: it
+        // becomes 1 when nothing is taken off, and stays 0 when a point is.
+        if (s.Digit5 == 0) s.Digit5 = 1;
+        if (s.Digit5 < 0) s.Digit5 = 0;
         s.CharacterTable[static_cast<std::size_t>(i)].AttributeCode = PackAttributes(s);
     }
 }

@@ -216,6 +216,87 @@ TEST(SaveFormat, ValuesTheGameCannotHoldAreRefused) {
     }
 }
 
+// The digits of a packed code and the Pass's state are held to what the game
+// writes: one case a rule, each refused with its line and the game untouched;
+// the nearest values the game does write load.
+TEST(SaveFormat, DigitsAndPassTheGameNeverWritesAreRefused) {
+    Session s("");
+    s.NewGame(0);
+    const auto good = Lines(SaveText(s.g.state));
+    auto code = [](int i) { return 2 * i + 2; };      // line of character i's code
+    auto dragon = [](int i) { return 516 + 2 * i; };  // line of dragon i's code
+    auto num = [](std::int64_t v) { return NumberText(v); };
+    struct Edit {
+        int line;
+        std::string text;
+    };
+    struct Case {
+        std::vector<Edit> edits;
+        const char* refusal;  // empty: it loads
+    } cases[] = {
+        // a slot the game fills always holds a code, one it never uses none
+        {{{code(5), " 0 "}}, "NUMBER OUT OF RANGE ON LINE 12"},
+        {{{code(166), num(kVacantCode)}}, "NUMBER OUT OF RANGE ON LINE 334"},
+        {{{code(166) - 1, "Ghost"}}, "NAME WHERE NONE BELONGS ON LINE 333"},
+        // a weyrling is weyred (0) or in training (1)
+        {{{code(100), num(Code(5, 3, 4, 9, 2))}}, "DIGIT OUT OF RANGE ON LINE 202"},
+        {{{code(100), num(Code(5, 3, 4, 9, 0))}}, ""},
+        // regard 1..5 for a weyrwoman, another Weyrleader, a Craftmaster, a holder
+        {{{code(120), num(Code(2, 4, 3, 9, 0))}}, "DIGIT OUT OF RANGE ON LINE 242"},
+        {{{code(121), num(Code(2, 4, 3, 9, 6))}}, "DIGIT OUT OF RANGE ON LINE 244"},
+        {{{code(129), num(Code(2, 4, 3, 9, 0))}}, "DIGIT OUT OF RANGE ON LINE 260"},
+        {{{code(135), num(Code(2, 2, 3, 1, 7))}}, "DIGIT OUT OF RANGE ON LINE 272"},
+        {{{code(165), num(Code(2, 2, 3, 1, 0))}}, "DIGIT OUT OF RANGE ON LINE 332"},
+        // a vacant weyrwoman's slot: 0 from her death, 1 after a summons
+        {{{code(122) - 1, ""}, {code(122), num(Code(2, 4, 3, 9, 2))}}, "DIGIT OUT OF RANGE ON LINE 246"},
+        {{{code(122) - 1, ""}, {code(122), num(Code(2, 4, 3, 9, 0))}}, ""},
+        {{{code(122) - 1, ""}, {code(122), num(Code(2, 4, 3, 9, 1))}}, ""},
+        // a weyrcraftsman: morale, three zeros, a craft rank 1..5
+        {{{code(130), num(Code(4, 0, 0, 0, 9))}}, "DIGIT OUT OF RANGE ON LINE 262"},
+        {{{code(131), num(Code(4, 0, 0, 0, 0))}}, "DIGIT OUT OF RANGE ON LINE 264"},
+        {{{code(132), num(Code(4, 0, 3, 0, 3))}}, "DIGIT OUT OF RANGE ON LINE 266"},
+        {{{code(134), num(Code(9, 0, 0, 0, 5))}}, ""},
+        // views of Threadfall and of dragons 1..4, temperament and character 1..5
+        {{{code(140), num(Code(0, 2, 3, 1, 3))}}, "DIGIT OUT OF RANGE ON LINE 282"},
+        {{{code(141), num(Code(2, 5, 3, 1, 3))}}, "DIGIT OUT OF RANGE ON LINE 284"},
+        {{{code(142), num(Code(2, 2, 6, 1, 3))}}, "DIGIT OUT OF RANGE ON LINE 286"},
+        {{{code(143), num(Code(2, 2, 3, 0, 3))}}, "DIGIT OUT OF RANGE ON LINE 288"},
+        {{{code(144), num(Code(4, 4, 5, 5, 5))}}, ""},
+        // a dragon: colour up to 5 (gold), status active or grounded
+        {{{dragon(0), " 1492 "}}, "DIGIT OUT OF RANGE ON LINE 516"},
+        {{{dragon(1), " 1691 "}}, "DIGIT OUT OF RANGE ON LINE 518"},
+        {{{dragon(2), " 0 "}}, "NUMBER OUT OF RANGE ON LINE 520"},
+        {{{dragon(110), " 1000 "}}, ""},
+        // the Pass's state as the game time can have it when the game is saved
+        {{{801, " 32767 "}, {806, " 1 "}}, "PASS AND TIME DISAGREE ON LINE 806"},
+        {{{801, " 99999.4 "}, {806, " 1 "}}, "PASS AND TIME DISAGREE ON LINE 806"},
+        {{{801, " 99999.5 "}, {806, " 1 "}}, ""},
+        {{{801, " 99999.6 "}, {806, " 0 "}}, "PASS AND TIME DISAGREE ON LINE 806"},
+        {{{801, " 99999.56 "}, {806, " 0 "}}, ""},
+        {{{801, "-.01 "}, {806, " 0 "}}, "PASS AND TIME DISAGREE ON LINE 806"},
+        {{{801, " .1 "}, {806, "-1 "}}, "PASS AND TIME DISAGREE ON LINE 806"},
+        {{{801, " .06 "}, {806, "-1 "}}, ""},
+        {{{801, "-19999 "}, {806, "-1 "}}, ""},
+    };
+    for (const Case& c : cases) {
+        auto lines = good;
+        for (const Edit& e : c.edits) lines[static_cast<std::size_t>(e.line - 1)] = e.text;
+        std::string text;
+        for (auto& l : lines) text += l + "\r\n";
+        GameState target = s.g.state;
+        target.EventCode = 7;
+        std::string before = SaveText(target);
+        std::string why = ParseSave(text, target);
+        EXPECT_EQ(why, c.refusal) << c.edits[0].line << ": " << c.edits.back().text;
+        if (why.empty()) {
+            EXPECT_EQ(SaveText(target), text) << c.edits[0].line;
+        } else {
+            EXPECT_EQ(SaveText(target), before) << c.refusal;
+            EXPECT_EQ(target.EventCode, 7);
+        }
+    }
+}
+
 // The edges of every span load: what the game can reach is never refused.
 TEST(SaveFormat, TheEdgesOfEverySpanLoad) {
     Session s("");
@@ -225,9 +306,9 @@ TEST(SaveFormat, TheEdgesOfEverySpanLoad) {
     set(1, "Abcdefgh");
     set(2, " 100000 ");
     set(4, " 199999 ");
-    set(6, " 0 ");
+    set(334, " 0 ");
     set(515, "Abcdefghth");
-    set(516, " 1999 ");
+    set(516, " 1591 ");
     set(775, "-20000 ");
     set(776, " 2.000016E+09 ");
     set(777, " 2 ");
@@ -239,7 +320,7 @@ TEST(SaveFormat, TheEdgesOfEverySpanLoad) {
     set(802, " 2000016000 ");
     set(803, " 100000 ");
     set(804, " 100 ");
-    set(806, "-1 ");
+    set(806, " 1 ");
     set(807, " 8 ");
     std::string text;
     for (auto& l : lines) text += l + "\r\n";
@@ -256,6 +337,7 @@ TEST(SaveFormat, TheWriterNeverWritesWhatTheReaderRefuses) {
     Session s("");
     s.NewGame(0);
     GameState& st = s.g.state;
+    st.PassState = 1;
     st.GameTime = 1e300;
     st.ThreadTime = INFINITY;
     st.HatchTime = -INFINITY;
@@ -273,6 +355,14 @@ TEST(SaveFormat, TheWriterNeverWritesWhatTheReaderRefuses) {
     GameState back;
     ASSERT_EQ(ParseSave(text, back), "");
     EXPECT_EQ(SaveText(back), text);
+    // A time past what the Pass's state allows is written within it.
+    for (int pass : {-1, 0}) {
+        st.PassState = static_cast<std::int16_t>(pass);
+        text = SaveText(st);
+        EXPECT_EQ(Lines(text)[800], pass < 0 ? " .07 " : " 99999.57 ");
+        ASSERT_EQ(ParseSave(text, back), "");
+        EXPECT_EQ(SaveText(back), text);
+    }
 }
 
 TEST(SaveCommands, SaveThenLoadFromTheMenu) {
