@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // korvanth: the command line, the choice of front end, the farewell's catch
 // and the exit codes.
 #include <algorithm>
@@ -86,6 +87,16 @@ std::string Usage(const std::string& saveDir, const std::string& dataDir) {
     return out.str();
 }
 
+// What --version prints, in the form GNU programs use.
+std::string VersionText() {
+    return "korvanth " KORVANTH_VERSION
+           "\n"
+           "Copyright (C) 2026 The KORVANTH developers\n"
+           "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
 int UsageError(const std::string& message) {
     std::cerr << "korvanth: " << message << "\nTry 'korvanth --help' for more information.\n";
     return 2;
@@ -115,7 +126,7 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
             continue;
         }
         if (a == "--version") {
-            std::cout << "korvanth " << KORVANTH_VERSION << "\n";
+            std::cout << VersionText();
             return 0;
         }
         if (a == "--mute") {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // korvanth-bench: speed figures of the game, one a line as "NAME VALUE UNIT".
 // Not a test: it measures, it does not judge. `korvanth-bench clock` times
 // the clock's ticks, `korvanth-bench battle` the battle's steps and whole

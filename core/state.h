@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole game lives in one GameState of plain tables and single values.
 // A character's five attributes are packed in the decimal digits of one
 // integer, a dragon's three in another; code unpacks the current character

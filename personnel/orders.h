@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vocabulary of the orders screen (command 4), shared by its duty orders
 // and its listings: the order numbers, the duty codes they store, the duty
 // menu and the screen's prompt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless Host: virtual time, keys from a script, screens printed as
 // text. A scripted game runs as fast as the CPU allows and is exactly
 // reproducible for a seed and a script.

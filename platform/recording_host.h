@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Host that plays on another Host (the terminal) and writes the session in
 // the script format, so that `korvanth --script` replays it exactly.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Watching a recording: `korvanth --replay FILE` plays a recorded session in
 // the terminal at the pace it was played, and stops, saying so, the moment
 // the game on the screen is no longer the one recorded.

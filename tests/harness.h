@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A headless game session for tests: a script of keys, virtual time, and the
 // screens the game printed, kept as rows of text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A session recorded on a real-time host replays headless to the same game.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hall of Weyrleaders: its lines, its order, a file that survives
 // unfinished appends and damage, and the program that fills and prints it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Watching a recording: the replay is the recorded game at the recorded
 // pace, it stops the moment its screen differs from the one recorded, and
 // Esc ends it. In-process with stand-ins for the terminal, then the program

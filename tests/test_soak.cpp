@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The soak bot's own tests: its checks catch each kind of broken state, its
 // runs replay exactly in the real program, and what it finds comes with a
 // script that leads to the very moment it was found.

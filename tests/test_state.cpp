@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The packed character and dragon codes and the weyrcraft's effects.
 #include <gtest/gtest.h>
 

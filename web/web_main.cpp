@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // korvanth in a browser page: the page passes its parameters as arguments,
 // the data files are preloaded into /data and the saves live in /saves, which
 // the page keeps in IndexedDB.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The soak's Host: the headless Host's virtual clock and key rules, with keys
 // chosen on the spot by a bot instead of read from a script. Every key and
 // wait it hands over is written down in the script format, so `korvanth
