@@ -337,26 +337,35 @@ std::string FileLetterScreen(Game& g, int mode) {
     }
 }
 
-SaveDisk::Result SaveDisk::write(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return Result::NotMade;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    // A full disk may tell only when the last of the file goes out.
-    out.close();
-    return out ? Result::Written : Result::NotWritten;
+WriteOutcome WriteWhole(SaveDisk& disk, const std::string& path, const std::string& text) {
+    std::filesystem::path p(path);
+    std::string folder = p.parent_path().string();
+    std::string stem = p.filename().string();
+    switch (disk.lock(folder)) {
+        case SaveDisk::LockResult::Held: break;
+        case SaveDisk::LockResult::Busy: return WriteOutcome::Busy;
+        case SaveDisk::LockResult::Failed: return WriteOutcome::FolderClosed;
+    }
+    WriteOutcome outcome = WriteOutcome::Written;
+    std::string tmp = disk.create(folder, stem);
+    if (tmp.empty()) {
+        outcome = WriteOutcome::FolderClosed;
+    } else if (!disk.write(text) || !disk.sync()) {
+        outcome = WriteOutcome::DiskFailed;
+    } else if (!disk.close()) {
+        // A full disk may tell only when the last of the file goes out.
+        outcome = WriteOutcome::DiskFailed;
+    } else if (!disk.rename(tmp, path)) {
+        outcome = WriteOutcome::NotReplaced;
+    } else if (!disk.syncFolder(folder)) {
+        outcome = WriteOutcome::Unconfirmed;
+    }
+    if (!tmp.empty() && outcome != WriteOutcome::Written && outcome != WriteOutcome::Unconfirmed) disk.remove(tmp);
+    disk.unlock();
+    return outcome;
 }
 
-bool SaveDisk::replace(const std::string& from, const std::string& to) {
-    std::error_code ec;
-    std::filesystem::rename(from, to, ec);
-    return !ec;
-}
-
-void SaveGame(Game& g) {
-    SaveDisk disk;
-    SaveGame(g, disk);
-}
+void SaveGame(Game& g) { SaveGame(g, SystemSaveDisk()); }
 
 void SaveGame(Game& g, SaveDisk& disk) {
     std::string letter = FileLetterScreen(g, 2);
@@ -365,9 +374,6 @@ void SaveGame(Game& g, SaveDisk& disk) {
     std::string path = SavePath(g.paths, letter);
     g.con.printLine();
     g.con.printLine("SAVING " + name);
-    // Written beside the old save and renamed over it only when complete, so a
-    // failed save leaves the previous one whole.
-    std::string tmp = path + ".tmp";
     std::string why;
     std::error_code ec;
     // Something other than a file in the save's place (a folder, a device)
@@ -377,17 +383,18 @@ void SaveGame(Game& g, SaveDisk& disk) {
     if (type != file_type::not_found && type != file_type::regular && type != file_type::none) {
         why = "IT IS NOT A FILE";
     } else {
-        switch (disk.write(tmp, SaveText(g.state))) {
-            case SaveDisk::Result::NotMade: why = "THE SAVE FOLDER CANNOT BE WRITTEN"; break;
-            case SaveDisk::Result::NotWritten: why = "THE DISK IS FULL OR FAILING"; break;
-            case SaveDisk::Result::Written:
-                if (!disk.replace(tmp, path)) why = "THE OLD SAVE CANNOT BE REPLACED";
-                break;
+        switch (WriteWhole(disk, path, SaveText(g.state))) {
+            case WriteOutcome::Written: return;
+            case WriteOutcome::Unconfirmed:
+                g.con.printLine(name + " IS SAVED, BUT");
+                Refuse(g, "THE DISK DID NOT CONFIRM IT");
+                return;
+            case WriteOutcome::Busy: why = "ANOTHER GAME IS STILL SAVING"; break;
+            case WriteOutcome::FolderClosed: why = "THE SAVE FOLDER CANNOT BE WRITTEN"; break;
+            case WriteOutcome::DiskFailed: why = "THE DISK IS FULL OR FAILING"; break;
+            case WriteOutcome::NotReplaced: why = "THE OLD SAVE CANNOT BE REPLACED"; break;
         }
-        // What was made of the new file goes; a folder of that name is not ours.
-        if (!why.empty() && std::filesystem::is_regular_file(tmp, ec)) std::filesystem::remove(tmp, ec);
     }
-    if (why.empty()) return;
     g.con.printLine("CANNOT SAVE " + name + ":");
     Refuse(g, why);
 }

@@ -28,16 +28,49 @@ std::string FileLetterScreen(Game& g, int mode);
 // The file of a save letter (a and A name the same file).
 std::string SavePath(const Paths& paths, const std::string& letter);
 
-// The disk steps of a save, a seam where tests make the disk fail.
+// The disk steps of a save, in the order a save takes them: a seam where the
+// tests watch that order and make any step fail. The real one is
+// SystemSaveDisk(), POSIX calls in platform/save_disk.cpp.
 class SaveDisk {
 public:
-    enum class Result { Written, NotMade, NotWritten };
+    enum class LockResult { Held, Busy, Failed };
     virtual ~SaveDisk() = default;
-    // Writes `text` to a new file `path`, flushed and closed.
-    virtual Result write(const std::string& path, const std::string& text);
-    // Puts file `from` in the place of file `to`; false when it could not.
-    virtual bool replace(const std::string& from, const std::string& to);
+    // Waits until no other game writes in `folder` and keeps the others out
+    // until unlock(); Busy when one held it too long, Failed when the folder
+    // cannot be opened.
+    virtual LockResult lock(const std::string& folder) = 0;
+    virtual void unlock() = 0;
+    // Makes and opens a new file in `folder`, of a name that no other file
+    // has, beginning with `stem`; returns its path, or empty when it cannot.
+    virtual std::string create(const std::string& folder, const std::string& stem) = 0;
+    // The whole text into the file create() opened.
+    virtual bool write(const std::string& text) = 0;
+    // That file's bytes on the disk itself, then the file closed.
+    virtual bool sync() = 0;
+    virtual bool close() = 0;
+    // Puts file `from` in the place of `to` in one step.
+    virtual bool rename(const std::string& from, const std::string& to) = 0;
+    // The folder's list of names on the disk itself (the rename kept).
+    virtual bool syncFolder(const std::string& folder) = 0;
+    // Closes the file create() opened, if it is open, and removes `path`.
+    virtual void remove(const std::string& path) = 0;
 };
+SaveDisk& SystemSaveDisk();
+
+// What became of a file written whole through the disk.
+enum class WriteOutcome {
+    Written,       // in place and on the disk
+    Unconfirmed,   // in place, but the disk did not confirm that it keeps it
+    Busy,          // another game held the folder; nothing done
+    FolderClosed,  // no new file could be made there; nothing done
+    DiskFailed,    // the new file could not be written whole; the old one stays
+    NotReplaced,   // written, but it could not take the old one's place; the old one stays
+};
+// Writes `text` as the file `path`: the whole of it to a new file beside it,
+// synced, renamed over the old one and the folder synced, with the folder
+// locked meanwhile, so that a reader, another game or a power cut finds
+// either the old file whole or the new one whole.
+WriteOutcome WriteWhole(SaveDisk& disk, const std::string& path, const std::string& text);
 
 // Command 9 and command 10 (and the start-up reload). LoadGame returns true
 // when a game was loaded. A save that fails on the disk says why and leaves

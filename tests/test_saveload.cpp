@@ -11,6 +11,7 @@
 
 #include "core/mainloop.h"
 #include "core/saveload.h"
+#include "platform/save_disk.h"
 #include "tests/harness.h"
 
 using namespace korvanth;
@@ -448,26 +449,51 @@ TEST(SaveCommands, ASaveThatIsNotAFileCannotBeRead) {
 
 namespace {
 
-// A disk that fills up part way through the new file: the part written stays
-// behind as a full disk leaves it, and the rest goes to /dev/full, which
-// fails every write as a full disk does.
-struct FullDisk : SaveDisk {
-    Result write(const std::string& path, const std::string& text) override {
-        std::ofstream(path, std::ios::binary) << text.substr(0, 100);
-        return SaveDisk::write("/dev/full", text);
+// The real disk, watched: every step is noted as it is called, and the step
+// named in `failAt` fails, leaving what a failing disk leaves (a write that
+// fails has put the first 100 bytes into the file).
+struct WatchedDisk : SaveDisk {
+    FileSaveDisk real;
+    std::string failAt;
+    std::vector<std::string> calls;
+    std::vector<std::string> made;  // what create() gave
+
+    bool Fails(const char* step) {
+        calls.emplace_back(step);
+        return failAt == step;
     }
-};
-
-// A folder that refuses new files; used where the test runs with the power
-// to write into any folder, when taking the folder's write permission away
-// does not stop it.
-struct ClosedFolder : SaveDisk {
-    Result write(const std::string&, const std::string&) override { return Result::NotMade; }
-};
-
-// The new file is written, but cannot take the old one's place.
-struct StuckRename : SaveDisk {
-    bool replace(const std::string&, const std::string&) override { return false; }
+    LockResult lock(const std::string& folder) override {
+        return Fails("lock") ? LockResult::Failed : real.lock(folder);
+    }
+    void unlock() override {
+        calls.emplace_back("unlock");
+        real.unlock();
+    }
+    std::string create(const std::string& folder, const std::string& stem) override {
+        if (Fails("create")) return {};
+        made.push_back(real.create(folder, stem));
+        return made.back();
+    }
+    bool write(const std::string& text) override {
+        if (Fails("write")) {
+            (void)real.write(text.substr(0, 100));
+            return false;
+        }
+        return real.write(text);
+    }
+    bool sync() override { return !Fails("sync") && real.sync(); }
+    bool close() override {
+        bool closed = real.close();
+        return !Fails("close") && closed;
+    }
+    bool rename(const std::string& from, const std::string& to) override {
+        return !Fails("rename") && real.rename(from, to);
+    }
+    bool syncFolder(const std::string& folder) override { return !Fails("syncFolder") && real.syncFolder(folder); }
+    void remove(const std::string& path) override {
+        calls.emplace_back("remove");
+        real.remove(path);
+    }
 };
 
 bool CanWriteInto(const std::string& dir) {
@@ -477,55 +503,115 @@ bool CanWriteInto(const std::string& dir) {
     return made;
 }
 
+// The files a save of letter c may leave beside its own.
+std::vector<std::string> Leftovers(const std::string& dir) {
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (name != "vael_c.sav" && name.rfind("vael_c.sav", 0) == 0) left.push_back(name);
+    }
+    return left;
+}
+
 }  // namespace
 
+// A save is written whole to a new file of its own, synced, renamed over the
+// old one and the folder synced, all with the folder locked: so a save that
+// the game calls done outlasts a power cut at once after.
+TEST(SaveCommands, ASaveIsSyncedThenRenamedThenTheFolderSynced) {
+    Session s(Script({"type c", "enter", "screen", "type c", "enter", "screen"}));
+    s.NewGame(0);
+    std::string dir = s.paths().saveDir;
+    // Left by a game that died saving; and a folder where the old temporary
+    // file stood, which no longer stands in the way.
+    WriteFile(dir + "/vael_c.sav.4242-7.tmp", "half a save");
+    std::filesystem::create_directory(dir + "/vael_c.sav.tmp");
+    WatchedDisk disk;
+    std::string first, second;
+    s.Run([&](Game& g) {
+        SaveGame(g, disk);
+        first = ReadFile(dir + "/vael_c.sav");
+        g.state.WeyrsecondCount = 4;
+        SaveGame(g, disk);
+        second = ReadFile(dir + "/vael_c.sav");
+    });
+    const std::vector<std::string> one = {"lock", "create", "write", "sync", "close", "rename", "syncFolder", "unlock"};
+    std::vector<std::string> both = one;
+    both.insert(both.end(), one.begin(), one.end());
+    EXPECT_EQ(disk.calls, both);
+    ASSERT_EQ(disk.made.size(), 2u);
+    EXPECT_NE(disk.made[0], disk.made[1]);
+    for (const auto& m : disk.made) {
+        EXPECT_EQ(std::filesystem::path(m).parent_path(), std::filesystem::path(dir)) << m;
+        EXPECT_EQ(std::filesystem::path(m).filename().string().rfind("vael_c.sav.", 0), 0u) << m;
+    }
+    s.g.state.WeyrsecondCount = 0;
+    EXPECT_EQ(first, SaveText(s.g.state));
+    s.g.state.WeyrsecondCount = 4;
+    EXPECT_EQ(second, SaveText(s.g.state));
+    EXPECT_EQ(Leftovers(dir), std::vector<std::string>{"vael_c.sav.tmp"});
+    EXPECT_EQ(s.row(0, 8), "");  // nothing more than the banner
+    EXPECT_EQ(s.host().recordedAudio().bells.size(), 0u);
+}
+
 // Whatever the disk does, a save that fails says why, and the previous save
-// of its letter is left whole.
+// of its letter is left whole; nothing of the new file is left behind.
 TEST(SaveCommands, AFailedSaveLeavesThePreviousSaveWhole) {
     namespace fs = std::filesystem;
-    enum Setup { TmpIsAFolder, FolderNotWritable, DiskFull, SaveIsAFolder, RenameFails };
     struct Case {
-        Setup setup;
+        const char* failAt;   // the step of the disk that fails
+        const char* setup;    // or what stands in the folder
+        const char* heading;  // the line above the reason
         const char* why;
     } cases[] = {
-        {TmpIsAFolder, "THE SAVE FOLDER CANNOT BE WRITTEN"}, {FolderNotWritable, "THE SAVE FOLDER CANNOT BE WRITTEN"},
-        {DiskFull, "THE DISK IS FULL OR FAILING"},           {SaveIsAFolder, "IT IS NOT A FILE"},
-        {RenameFails, "THE OLD SAVE CANNOT BE REPLACED"},
+        {"lock", "", "CANNOT SAVE VAEL_C.SAV:", "THE SAVE FOLDER CANNOT BE WRITTEN"},
+        {"", "locked", "CANNOT SAVE VAEL_C.SAV:", "ANOTHER GAME IS STILL SAVING"},
+        {"create", "", "CANNOT SAVE VAEL_C.SAV:", "THE SAVE FOLDER CANNOT BE WRITTEN"},
+        {"", "read-only", "CANNOT SAVE VAEL_C.SAV:", "THE SAVE FOLDER CANNOT BE WRITTEN"},
+        {"write", "", "CANNOT SAVE VAEL_C.SAV:", "THE DISK IS FULL OR FAILING"},
+        {"sync", "", "CANNOT SAVE VAEL_C.SAV:", "THE DISK IS FULL OR FAILING"},
+        {"close", "", "CANNOT SAVE VAEL_C.SAV:", "THE DISK IS FULL OR FAILING"},
+        {"", "a folder", "CANNOT SAVE VAEL_C.SAV:", "IT IS NOT A FILE"},
+        {"rename", "", "CANNOT SAVE VAEL_C.SAV:", "THE OLD SAVE CANNOT BE REPLACED"},
+        // The new save is in place; only the disk's word for it is missing.
+        {"syncFolder", "", "VAEL_C.SAV IS SAVED, BUT", "THE DISK DID NOT CONFIRM IT"},
     };
     for (const Case& c : cases) {
-        if (c.setup == DiskFull && !fs::exists("/dev/full")) continue;
+        std::string setup = c.setup;
         Session s(Script({"type c", "enter", "screen"}));
         s.NewGame(0);
         std::string dir = s.paths().saveDir, path = dir + "/vael_c.sav", kept = path;
-        SaveDisk real;
-        FullDisk full;
-        ClosedFolder closed;
-        StuckRename stuck;
-        SaveDisk* disk = &real;
-        if (c.setup == SaveIsAFolder) {
+        WatchedDisk disk;
+        disk.failAt = c.failAt;
+        disk.real.lockPatienceSeconds = 0.05;
+        FileSaveDisk otherGame;
+        if (setup == "a folder") {
             fs::create_directory(path);
             kept = path + "/inside";
         }
         WriteFile(kept, "the old save");
-        if (c.setup == TmpIsAFolder) fs::create_directory(path + ".tmp");
-        if (c.setup == FolderNotWritable) {
-            fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-            if (CanWriteInto(dir)) disk = &closed;
+        if (setup == "locked") {
+            ASSERT_EQ(otherGame.lock(dir), SaveDisk::LockResult::Held);
         }
-        if (c.setup == DiskFull) disk = &full;
-        if (c.setup == RenameFails) disk = &stuck;
-        s.Run([&](Game& g) { SaveGame(g, *disk); });
+        if (setup == "read-only") {
+            fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+            // Where the test may write into any folder, the disk says it cannot.
+            if (CanWriteInto(dir)) disk.failAt = "create";
+        }
+        s.Run([&](Game& g) { SaveGame(g, disk); });
+        otherGame.unlock();
         fs::permissions(dir, fs::perms::owner_all);
-        EXPECT_EQ(ReadFile(kept), "the old save") << c.why;
+        const bool inPlace = std::string(c.failAt) == "syncFolder";
+        EXPECT_EQ(ReadFile(kept), inPlace ? SaveText(s.g.state) : "the old save") << c.why;
         EXPECT_EQ(s.row(0, 7), "SAVING VAEL_C.SAV");
-        EXPECT_EQ(s.row(0, 8), "CANNOT SAVE VAEL_C.SAV:");
+        EXPECT_EQ(s.row(0, 8), c.heading);
         EXPECT_EQ(s.row(0, 9), c.why);
         EXPECT_EQ(s.host().recordedAudio().bells.size(), 2u);
-        // Nothing of the new file is left behind; a folder in its way stays.
-        EXPECT_FALSE(fs::is_regular_file(path + ".tmp")) << c.why;
-        if (c.setup == TmpIsAFolder) {
-            EXPECT_TRUE(fs::is_directory(path + ".tmp"));
-        }
+        EXPECT_EQ(Leftovers(dir), std::vector<std::string>{}) << c.why;
+        // The lock is let go however the save ended.
+        FileSaveDisk next;
+        next.lockPatienceSeconds = 0;
+        EXPECT_EQ(next.lock(dir), SaveDisk::LockResult::Held) << c.why;
     }
 }
 
