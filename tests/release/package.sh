@@ -82,7 +82,7 @@ enter
 screen
 esc
 KEYS
-env -i HOME="$home" PATH=/usr/bin:/bin "$game" --script "$work/game.txt" >"$work/game.out" 2>&1 ||
+env -i HOME="$home" PATH=/usr/bin:/bin "$game" --hall --script "$work/game.txt" >"$work/game.out" 2>&1 ||
   { cat "$work/game.out"; fail "the scripted game did not end cleanly"; }
 grep -q "DRAGONWING STATUS" "$work/game.out" || { cat "$work/game.out"; fail "the status board was not shown"; }
 [ "$(grep -c '^@screen$' "$work/game.out")" -eq 2 ] || fail "the game did not end with its farewell"
