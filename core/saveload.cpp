@@ -162,12 +162,10 @@ void CodeDigits(SaveReader& in, int i, bool filled, std::int32_t code) {
     if (i <= kLastWeyrling) {
         in.digit(code, 5, 0, 1);  // weyred, or in training
     } else if (i <= kLastWeyrwoman) {
-        // A weyrwoman's regard; a slot her death left vacant holds 0, or 1
-        // after a summons to conclave.
-        if (filled)
-            in.digit(code, 5, 1, 5);
-        else
-            in.digit(code, 5, 0, 1);
+        // A weyrwoman's regard. A slot her death left vacant holds 0 there,
+        // which a summons to conclave and a fall's aftermath move as they
+        // move a regard.
+        in.digit(code, 5, filled ? 1 : 0, 5);
     } else if (i <= kLastWeyrleader) {
         in.digit(code, 5, 1, 5);
     } else if (i <= kLastWeyrcraft) {

@@ -249,10 +249,10 @@ TEST(SaveFormat, DigitsAndPassTheGameNeverWritesAreRefused) {
         {{{code(129), num(Code(2, 4, 3, 9, 0))}}, "DIGIT OUT OF RANGE ON LINE 260"},
         {{{code(135), num(Code(2, 2, 3, 1, 7))}}, "DIGIT OUT OF RANGE ON LINE 272"},
         {{{code(165), num(Code(2, 2, 3, 1, 0))}}, "DIGIT OUT OF RANGE ON LINE 332"},
-        // a vacant weyrwoman's slot: 0 from her death, 1 after a summons
-        {{{code(122) - 1, ""}, {code(122), num(Code(2, 4, 3, 9, 2))}}, "DIGIT OUT OF RANGE ON LINE 246"},
+        // a vacant weyrwoman's slot: 0 from her death, moved as a regard after
+        {{{code(122) - 1, ""}, {code(122), num(Code(2, 4, 3, 9, 6))}}, "DIGIT OUT OF RANGE ON LINE 246"},
         {{{code(122) - 1, ""}, {code(122), num(Code(2, 4, 3, 9, 0))}}, ""},
-        {{{code(122) - 1, ""}, {code(122), num(Code(2, 4, 3, 9, 1))}}, ""},
+        {{{code(122) - 1, ""}, {code(122), num(Code(2, 4, 3, 9, 5))}}, ""},
         // a weyrcraftsman: morale, three zeros, a craft rank 1..5
         {{{code(130), num(Code(4, 0, 0, 0, 9))}}, "DIGIT OUT OF RANGE ON LINE 262"},
         {{{code(131), num(Code(4, 0, 0, 0, 0))}}, "DIGIT OUT OF RANGE ON LINE 264"},

@@ -23,6 +23,7 @@
 #include "platform/headless_host.h"
 #include "platform/script.h"
 #include "run/run_game.h"
+#include "tools/soak/screen_checks.h"
 
 namespace korvanth::soak {
 
@@ -77,6 +78,10 @@ public:
     void atWait() {
         ++result_.checks;
         if (!pending_.empty()) throw SoakViolation{pending_};
+        if (options_.atWait) options_.atWait(g_);
+        ScreenMoment moment{g_.con.waiting(), g_.con.ticksAwaited(), inFall_};
+        if (auto faults = CheckScreen(g_.con.screen(), g_.state, moment); !faults.empty())
+            throw SoakViolation{"on the screen: " + faults.front()};
         if (bot_.ending() && bot_.escapesSinceEnding() > 20)
             throw SoakViolation{"Esc was pressed 20 times and the game did not end"};
         const GameState& s = g_.state;
@@ -122,10 +127,12 @@ public:
         ++result_.events[c];
         GameState& s = g_.state;
         int overdue = OverdueDelegations(s);
+        inFall_ = c == kEventThreadfall;
         if (real_.events[c])
             real_.events[c](g_);
         else
             Placeholder(c);
+        inFall_ = false;
         if (s.CurrentCharacter == kEndOfGame) return;  // the game is over
         std::string after = "after event " + std::to_string(c) + ": ";
         Note(Faults(after));
@@ -204,6 +211,7 @@ private:
     std::string pending_;
     std::optional<double> brokenSince_;  // game time a plain wait first saw a broken state
     bool live_ = false;
+    bool inFall_ = false;  // the Threadfall's scene is being played
     double lastGameTime_ = 0;
     float lastClutch_ = 0;
 };
@@ -265,6 +273,17 @@ std::string ReloadFixture(const RunPlan& plan, const std::string& dataDir) {
     g.state.DragonTable[0].name = "Kevranth";
     NewGame(g, plan.reloadTurns);
     return SaveText(g.state);
+}
+
+void PlantDateFault(Game& g) {
+    if (g.con.waiting() != Console::Waiting::Tick || g.con.ticksAwaited() == 0) return;
+    const Screen& screen = g.con.screen();
+    std::string date;
+    for (int col = 8; col <= 39; ++col) date += static_cast<char>(screen.at(kRows, col).ch);
+    const int row = screen.cursorRow(), col = screen.cursorCol();
+    g.con.locate(kRows, 8);
+    g.con.print(" " + date);
+    g.con.locate(row, col);
 }
 
 namespace {
