@@ -284,6 +284,10 @@ namespace {
 // and is not read into memory whole.
 constexpr std::uintmax_t kLongestSave = 1 << 20;
 
+// The menu follows a save or a load at once, so its banner would never be
+// seen: it stays this long (real time, the clock standing, a key ends it).
+constexpr double kBannerSeconds = 0.5;
+
 // Reads the save of `letter` into the game, with its banner. Returns the
 // refusal to show when it could not, the game then left as it was.
 std::string ReadSave(Game& g, const std::string& letter) {
@@ -382,7 +386,7 @@ void SaveGame(Game& g, SaveDisk& disk) {
         why = "IT IS NOT A FILE";
     } else {
         switch (WriteWhole(disk, path, SaveText(g.state))) {
-            case WriteOutcome::Written: return;
+            case WriteOutcome::Written: g.con.linger(kBannerSeconds); return;
             case WriteOutcome::Unconfirmed:
                 g.con.printLine(name + " IS SAVED, BUT");
                 Refuse(g, "THE DISK DID NOT CONFIRM IT");
@@ -403,7 +407,10 @@ bool LoadGame(Game& g) {
         std::string letter = FileLetterScreen(g, mode);
         if (letter.empty()) return false;
         std::string why = ReadSave(g, letter);
-        if (why.empty()) return true;
+        if (why.empty()) {
+            g.con.linger(kBannerSeconds);
+            return true;
+        }
         Refuse(g, why);
         if (mode == 1) continue;
         return false;

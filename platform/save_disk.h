@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/saveload.h"
+#include "core/console/save_disk.h"
 
 namespace korvanth {
 
