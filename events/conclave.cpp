@@ -92,13 +92,12 @@ int AverageRegard(const GameState& s) {
 void ConclaveGains(Game& g, int topic) {
     GameState& s = g.state;
     const int average = AverageRegard(s);
-    std::int16_t& digit = topic == 1 ? s.Morale : topic == 2 ? s.Fatigue : s.Experience;
     for (int i = kPlayer; i <= kLastRider; ++i) {
-        s.CurrentCharacter = static_cast<std::int16_t>(i);
-        UnpackAttributes(s);
+        Attributes a = AttributesOf(s, i);
+        std::int16_t& digit = topic == 1 ? a.Morale : topic == 2 ? a.Fatigue : a.Experience;
         digit = static_cast<std::int16_t>(digit + g.rng.rnd(average));
-        ClampAttributes(s);
-        s.CharacterTable[static_cast<std::size_t>(i)].AttributeCode = PackAttributes(s);
+        Clamp(a);
+        Store(s, i, a);
     }
 }
 
@@ -106,15 +105,13 @@ void SummonsPenalty(Game& g) {
     GameState& s = g.state;
     for (int i = kSeniorWeyrwoman; i <= kLastHolder; ++i) {
         if (i >= kFirstWeyrcraft && i <= kLastWeyrcraft) continue;
-        s.CurrentCharacter = static_cast<std::int16_t>(i);
-        UnpackAttributes(s);
-        const bool lowered = g.rng.rnd(3) == 0;
-        if (lowered) --s.Digit5;
+        Attributes a = AttributesOf(s, i);
+        if (g.rng.rnd(3) == 0) --a.Digit5;
         // A regard never falls below 1. A slot left vacant holds 0 there: it
         // becomes 1 when nothing is taken off, and stays 0 when a point is.
-        if (s.Digit5 == 0) s.Digit5 = 1;
-        if (s.Digit5 < 0) s.Digit5 = 0;
-        s.CharacterTable[static_cast<std::size_t>(i)].AttributeCode = PackAttributes(s);
+        if (a.Digit5 == 0) a.Digit5 = 1;
+        if (a.Digit5 < 0) a.Digit5 = 0;
+        Store(s, i, a);
     }
 }
 
