@@ -73,6 +73,8 @@ struct RunResult {
     double gameTime = 0;                    // game time when the run ended
     double startGameTime = 0;               // ... and when the game proper began
     bool began = false;                     // the game proper began
+    std::string loaded;                     // a RELOAD run: what it found to load
+    int loadedKind = 0;                     // ... 1 a new game's save, 2 another run's, 3 another run's changed
 };
 
 // The save a RELOAD run finds in its folder, made here from the plan.
