@@ -19,13 +19,6 @@ using namespace korvanth::test;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream b;
-    b << in.rdbuf();
-    return b.str();
-}
-
 void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
@@ -374,7 +367,7 @@ TEST(SaveCommands, SaveThenLoadFromTheMenu) {
     s.Run(Cycles);
     std::string path = s.paths().saveDir + "/vael_b.sav";
     ASSERT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(Lines(ReadFile(path)).size(), 807u);
+    EXPECT_EQ(Lines(ReadFileText(path)).size(), 807u);
     // The banner stands under the letter screen; the menu follows at once,
     // with no continue prompt.
     EXPECT_EQ(s.row(0, 1), "         ZAROZODU' ZOVEZUR IVUZ");
@@ -546,10 +539,10 @@ TEST(SaveCommands, ASaveIsSyncedThenRenamedThenTheFolderSynced) {
     std::string first, second;
     s.Run([&](Game& g) {
         SaveGame(g, disk);
-        first = ReadFile(dir + "/vael_c.sav");
+        first = ReadFileText(dir + "/vael_c.sav");
         g.state.WeyrsecondCount = 4;
         SaveGame(g, disk);
-        second = ReadFile(dir + "/vael_c.sav");
+        second = ReadFileText(dir + "/vael_c.sav");
     });
     const std::vector<std::string> one = {"lock", "create", "write", "sync", "close", "rename", "syncFolder", "unlock"};
     std::vector<std::string> both = one;
@@ -618,7 +611,7 @@ TEST(SaveCommands, AFailedSaveLeavesThePreviousSaveWhole) {
         otherGame.unlock();
         fs::permissions(dir, fs::perms::owner_all);
         const bool inPlace = std::string(c.failAt) == "syncFolder";
-        EXPECT_EQ(ReadFile(kept), inPlace ? SaveText(s.g.state) : "the old save") << c.why;
+        EXPECT_EQ(ReadFileText(kept), inPlace ? SaveText(s.g.state) : "the old save") << c.why;
         EXPECT_EQ(s.row(0, 7), "SAVING VAEL_C.SAV");
         EXPECT_EQ(s.row(0, 8), c.heading);
         EXPECT_EQ(s.row(0, 9), c.why);
@@ -648,7 +641,7 @@ TEST(SaveCommands, ReloadAtStartUpLoadsAndGoesOnToTheLoop) {
     Session maker(Script({"type e", "enter"}));
     maker.NewGame(-5);
     maker.Run([](Game& g) { SaveGame(g); });
-    std::string save = ReadFile(maker.paths().saveDir + "/vael_e.sav");
+    std::string save = ReadFileText(maker.paths().saveDir + "/vael_e.sav");
 
     Session s(Script({"type RELOAD", "enter", "type e", "enter", "screen"}));
     WriteFile(s.paths().saveDir + "/vael_e.sav", save);
