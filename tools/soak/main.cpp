@@ -451,7 +451,8 @@ private:
             if (RunKorvanth(script, c.start, printed, complaint, st, timedOut)) {
                 std::size_t last = printed.rfind("@screen\n");
                 std::string screen = last == std::string::npos ? "" : printed.substr(last);
-                if (!timedOut && WIFEXITED(st) && screen == korvanth::ReadWholeFile(c.trace.string() + ".final").value_or("")) {
+                if (!timedOut && WIFEXITED(st) &&
+                    screen == korvanth::ReadWholeFile(c.trace.string() + ".final").value_or("")) {
                     ++sampledSame_;
                 } else {
                     r.outcome = RunResult::Violation;
