@@ -97,7 +97,7 @@ TEST(SaveRace, TwoGamesSavingOneLetterLeaveOnlyWholeSaves) {
         pid_t games[2] = {StartGame(0, dir.path()), StartGame(1, dir.path())};
         ASSERT_GT(games[0], 0);
         ASSERT_GT(games[1], 0);
-        auto stop = std::chrono::steady_clock::now() + std::chrono::microseconds(draw() % 60000);
+        auto stop = std::chrono::steady_clock::now() + std::chrono::microseconds(20000 + draw() % 200000);
         int running = 2;
         int status[2] = {-1, -1};
         while (running > 0) {

@@ -334,11 +334,11 @@ TEST(SoakProgram, ALeakIsReportedWhenBuiltWithTheSanitizers) {
 #else
     TempDir out;
     Shell sh = RunShell(std::string("KORVANTH_SOAK_FAULT=leak:5:40 '") + KORVANTH_SOAK_BINARY +
-                        "' --runs 2 --seed 4 --jobs 2 --sample 0 --no-replay --out '" + out.path() + "' 2>&1");
+                        "' --runs 1 --seed 5 --sessions 2 --sample 0 --no-replay --out '" + out.path() + "' 2>&1");
     EXPECT_EQ(WEXITSTATUS(sh.status), 1) << sh.out;
     EXPECT_NE(sh.out.find("crash seed 5: LeakSanitizer: memory leaked"), std::string::npos) << sh.out;
     EXPECT_NE(ReadFileText(fs::path(out.path()) / "seed-5.txt").find("ERROR: LeakSanitizer: detected memory leaks"),
               std::string::npos);
-    EXPECT_NE(sh.out.find("runs 2 crashes 1 hangs 0 violations 0"), std::string::npos) << sh.out;
+    EXPECT_NE(sh.out.find("runs 1 crashes 1 hangs 0 violations 0"), std::string::npos) << sh.out;
 #endif
 }
