@@ -367,11 +367,11 @@ WriteOutcome WriteWhole(SaveDisk& disk, const std::string& path, const std::stri
     return outcome;
 }
 
-void SaveGame(Game& g) { SaveGame(g, SystemSaveDisk()); }
+std::string SaveGame(Game& g) { return SaveGame(g, SystemSaveDisk()); }
 
-void SaveGame(Game& g, SaveDisk& disk) {
+std::string SaveGame(Game& g, SaveDisk& disk) {
     std::string letter = FileLetterScreen(g, LetterFor::Save);
-    if (letter.empty()) return;
+    if (letter.empty()) return {};
     std::string name = "VAEL_" + Upper(letter) + ".SAV";
     std::string path = SavePath(g.paths, letter);
     g.con.printLine();
@@ -386,11 +386,11 @@ void SaveGame(Game& g, SaveDisk& disk) {
         why = "IT IS NOT A FILE";
     } else {
         switch (WriteWhole(disk, path, SaveText(g.state))) {
-            case WriteOutcome::Written: g.con.linger(kBannerSeconds); return;
+            case WriteOutcome::Written: g.con.linger(kBannerSeconds); return letter;
             case WriteOutcome::Unconfirmed:
                 g.con.printLine(name + " IS SAVED, BUT");
                 Refuse(g, "THE DISK DID NOT CONFIRM IT");
-                return;
+                return letter;
             case WriteOutcome::Busy: why = "ANOTHER GAME IS STILL SAVING"; break;
             case WriteOutcome::FolderClosed: why = "THE SAVE FOLDER CANNOT BE WRITTEN"; break;
             case WriteOutcome::DiskFailed: why = "THE DISK IS FULL OR FAILING"; break;
@@ -399,15 +399,17 @@ void SaveGame(Game& g, SaveDisk& disk) {
     }
     g.con.printLine("CANNOT SAVE " + name + ":");
     Refuse(g, why);
+    return {};
 }
 
-bool LoadGame(Game& g) {
+bool LoadGame(Game& g, std::string* loaded) {
     const LetterFor what = Upper(g.state.EnteredName) == "RELOAD" ? LetterFor::StartUpLoad : LetterFor::Load;
     while (true) {
         std::string letter = FileLetterScreen(g, what);
         if (letter.empty()) return false;
         std::string why = ReadSave(g, letter);
         if (why.empty()) {
+            if (loaded) *loaded = letter;
             g.state.ContinuedFromSave = true;
             g.con.linger(kBannerSeconds);
             return true;

@@ -50,11 +50,12 @@ enum class WriteOutcome {
 // either the old file whole or the new one whole.
 WriteOutcome WriteWhole(SaveDisk& disk, const std::string& path, const std::string& text);
 
-// Command 9 and command 10 (and the start-up reload). LoadGame returns true
-// when a game was loaded. A save that fails on the disk says why and leaves
-// the previous save of its letter whole.
-void SaveGame(Game& g);
-void SaveGame(Game& g, SaveDisk& disk);
-bool LoadGame(Game& g);
+// Command 9 and command 10 (and the start-up reload). SaveGame returns the
+// letter the game was saved as, empty when it was not; LoadGame returns true
+// when a game was loaded, and its letter in `letter` when asked. A save that
+// fails on the disk says why and leaves the previous save of its letter whole.
+std::string SaveGame(Game& g);
+std::string SaveGame(Game& g, SaveDisk& disk);
+bool LoadGame(Game& g, std::string* letter = nullptr);
 
 }  // namespace korvanth

@@ -14,6 +14,8 @@
 #include <stdexcept>
 
 #include "app/routines_table.h"
+#include "chronicle/chronicle.h"
+#include "chronicle/chronicle_file.h"
 #include "core/clock.h"
 #include "core/console/console.h"
 #include "core/datafiles.h"
@@ -308,7 +310,8 @@ void PrepareSaveDir(const RunPlan& plan, const RunOptions& o, RunResult& result)
     std::string save;
     // Most RELOAD runs load what another run played and saved, as it is or
     // changed; the first runs, with nothing in the pool yet, a new game's.
-    std::vector<fs::path> pool = o.savePool.empty() ? std::vector<fs::path>{} : PoolSaves(o.savePool);
+    // A run of a game of its own (the bench's) keeps to it.
+    std::vector<fs::path> pool = o.savePool.empty() || o.startGame ? std::vector<fs::path>{} : PoolSaves(o.savePool);
     Random rng(plan.seed * 0x9E3779B97F4A7C15ull + 5);
     if (!pool.empty() && rng.rnd(4) != 0) {
         const fs::path& chosen = pool[static_cast<std::size_t>(rng.rnd(static_cast<int>(pool.size())))];
@@ -328,7 +331,7 @@ void PrepareSaveDir(const RunPlan& plan, const RunOptions& o, RunResult& result)
         }
     }
     if (save.empty()) {
-        save = ReloadFixture(plan, o.dataDir);
+        save = ReloadFixture(plan, o.dataDir, o.startGame);
         result.loaded = "a new game's save";
         result.loadedKind = 1;
     }
@@ -350,7 +353,8 @@ void LeaveSaves(std::uint64_t seed, const RunOptions& o) {
 
 }  // namespace
 
-std::string ReloadFixture(const RunPlan& plan, const std::string& dataDir) {
+std::string ReloadFixture(const RunPlan& plan, const std::string& dataDir,
+                          const std::function<void(GameState&)>& change) {
     std::ostringstream sink;
     HeadlessHost host({}, sink);
     korvanth::RunOptions run;
@@ -363,6 +367,7 @@ std::string ReloadFixture(const RunPlan& plan, const std::string& dataDir) {
     g.state.CharacterTable[0].name = "R'lan";
     g.state.DragonTable[0].name = "Kevranth";
     NewGame(g, plan.reloadTurns);
+    if (change) change(g.state);
     return SaveText(g.state);
 }
 
@@ -440,6 +445,8 @@ void PlaySession(const RunPlan& plan, int session, const RunOptions& o, const Na
     run.seed = plan.seed;
     run.pace.speed = plan.speed;
     run.routines = &watched;
+    Chronicle chronicle;
+    if (o.chronicle) run.chronicle = &chronicle;
     GameOnHost room(host, run);
     Game& g = room.game;
     bot = std::make_unique<Bot>(plan, g.state, carry.steps, carry.endTime);
@@ -473,6 +480,16 @@ void PlaySession(const RunPlan& plan, int session, const RunOptions& o, const Na
     if (result.outcome == RunResult::Ended && !observer->pending().empty())
         finding(RunResult::Violation, observer->pending(), true);
     gObserver = nullptr;
+    if (o.chronicle) {
+        for (std::size_t c = 0; c < result.chronicled.size(); ++c) result.chronicled[c] += chronicle.eventsKept()[c];
+        ChronicleData made = chronicle.made();
+        result.chronicleBytes += ChronicleText(made).size();
+        result.chronicleEntries += made.entries.size();
+        if (!made.standing.empty())
+            result.chronicleUnits += made.standing.back().time - made.standing.front().time + kStandingInterval;
+        result.lastChronicleBytes = ChronicleText(chronicle.data()).size();
+        result.lastChronicleEntries = chronicle.data().entries.size();
+    }
 
     result.script = script.text();
     // A finding in the middle of a wait: the script ends with the wait still
@@ -504,6 +521,12 @@ void PlaySession(const RunPlan& plan, int session, const RunOptions& o, const Na
 
 RunResult RunOne(std::uint64_t seed, const RunOptions& o) {
     RunPlan plan = PlanRun(seed);
+    if (o.startGame) {
+        plan.reload = true;
+        plan.reloadTurns = o.startTurns;
+        plan.escAtStep = -1;
+        plan.speed = 1;
+    }
     RunResult result;
     result.seed = seed;
     PrepareSaveDir(plan, o, result);
