@@ -23,6 +23,7 @@
 #include "platform/recording_host.h"
 #include "platform/replay_host.h"
 #ifdef KORVANTH_HAVE_TERMINAL
+#include "platform/lines_host.h"
 #include "platform/terminal_host.h"
 #endif
 
@@ -43,6 +44,7 @@ struct Options {
     std::optional<std::string> dataDir;
     std::optional<double> speed;
     bool mute = false;
+    bool lines = false;
     bool records = false;
     bool help = false;
 };
@@ -57,6 +59,7 @@ struct OptionHelp {
 // details are the manual page's.
 constexpr OptionHelp kOptionHelp[] = {
     {"--mute", "", "play without sound"},
+    {"--lines", "", "play in plain lines of text (screen readers, braille)"},
     {"--speed", "X", "run the game clock X times as fast (0.01 to 1000)"},
     {"--seed", "N", "start the random generator from N (default: the clock)"},
     {"--save-dir", "DIR", "keep saves, name lists and the hall of Weyrleaders in DIR"},
@@ -120,6 +123,8 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
         }
         if (a == "--mute") {
             o.mute = true;
+        } else if (a == "--lines") {
+            o.lines = true;
         } else if (a == "--records") {
             o.records = true;
         } else if (a == "--script" || a == "--record" || a == "--replay" || a == "--save-dir" || a == "--data-dir" ||
@@ -148,6 +153,8 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
             return UsageError("unknown option '" + a + "'");
         }
     }
+    if (o.lines && (o.script || o.records))
+        return UsageError("--lines is a way to play; it cannot go with --script or --records");
     if (o.script && o.record) return UsageError("--record plays in the terminal; it cannot go with --script");
     if (o.records && (o.script || o.record))
         return UsageError("--records prints the hall of Weyrleaders; it cannot go with --script or --record");
@@ -276,6 +283,27 @@ std::string FoundDataDir(const Paths& paths) {
 }
 
 #ifdef KORVANTH_HAVE_TERMINAL
+// What the player plays on: the full screen, or lines of text (--lines).
+struct FrontEnd {
+    std::unique_ptr<TerminalHost> screen;
+    std::unique_ptr<LinesHost> lines;
+    Host& host() { return screen ? static_cast<Host&>(*screen) : static_cast<Host&>(*lines); }
+    void shutdown() {
+        if (screen) screen->shutdown();
+        if (lines) lines->shutdown();
+    }
+};
+
+// Throws std::runtime_error when the terminal cannot be used.
+FrontEnd OpenFrontEnd(const Options& o, bool mute) {
+    FrontEnd f;
+    if (o.lines)
+        f.lines = std::make_unique<LinesHost>(LinesOptions{mute});
+    else
+        f.screen = std::make_unique<TerminalHost>(TerminalOptions{mute});
+    return f;
+}
+
 const char* const kDataFiles[] = {"VAELNAME.txt", "DRGNNAME.txt", "placname.dat", "BALLADS.TXT"};
 
 // The saves in a folder, by their file names.
@@ -373,16 +401,16 @@ int Replay(const Options& o, const Paths& paths) {
     std::string failure;
     std::vector<std::string> notices;
     {
-        std::unique_ptr<TerminalHost> host;
+        FrontEnd host;
         try {
-            host = std::make_unique<TerminalHost>(TerminalOptions{o.mute || speed != 1});
+            host = OpenFrontEnd(o, o.mute || speed != 1);
         } catch (const std::exception& e) {
             std::filesystem::remove_all(scratch, ec);
             std::cerr << "korvanth: " << e.what() << "\n";
             return 1;
         }
         try {
-            ReplayHost replay(*host, std::move(rec), speed);
+            ReplayHost replay(host.host(), std::move(rec), speed);
             status = Play(replay, game, replayPaths, game.seed.value_or(1), false, false, notices);
         } catch (const HostQuit& q) {
             status = q.status;
@@ -405,7 +433,7 @@ int Replay(const Options& o, const Paths& paths) {
             failure = std::string("unexpected error: ") + e.what();
             status = 70;
         }
-        host->shutdown();
+        host.shutdown();
     }
     std::filesystem::remove_all(scratch, ec);
     PrintNotices(notices);
@@ -480,9 +508,9 @@ int main(int argc, char** argv) {
         recordFile << FingerprintLines(Fingerprints(paths));
         recordFile.flush();
     }
-    std::unique_ptr<TerminalHost> host;
+    FrontEnd host;
     try {
-        host = std::make_unique<TerminalHost>(TerminalOptions{o.mute});
+        host = OpenFrontEnd(o, o.mute);
     } catch (const std::exception& e) {
         std::cerr << "korvanth: " << e.what() << "\n";
         return 1;
@@ -492,11 +520,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> notices;
     try {
         if (o.record) {
-            RecordingHost recorder(*host, recordFile);
+            RecordingHost recorder(host.host(), recordFile);
             CheckpointHost checked(recorder, recordFile);
             status = Play(checked, o, paths, seed, false, false, notices);
         } else {
-            status = Play(*host, o, paths, seed, true, true, notices);
+            status = Play(host.host(), o, paths, seed, true, true, notices);
         }
     } catch (const HostQuit& q) {
         status = q.status;
@@ -507,7 +535,7 @@ int main(int argc, char** argv) {
         failure = std::string("unexpected error: ") + e.what();
         status = 70;
     }
-    host->shutdown();
+    host.shutdown();
     PrintNotices(notices);
     if (!failure.empty()) std::cerr << "korvanth: " << failure << "\n";
     return status;
