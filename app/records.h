@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hall of Weyrleaders: a line in the save folder for every game that
 // ended (a lost flight or the farewell asked for with Esc), and the best ten.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of an attack: the report, what the holds, the weyrs, the
 // weyrwomen and the Craftmasters now think of the Weyrleader, the weyr's
 // morale, and the next Threadfall.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "battle/battle_clock.h"
 
 #include <string>
@@ -147,8 +148,7 @@ bool Engagement(Game& g, BattleState& b) {
         s.DragonHealth = DigitPlus(s.DragonHealth, -dragonWound);
 
         if (DiesOfWounds(g.rng, rider, s.Health, s.DragonHealth)) {
-            if (s.Digit5 == 3) --s.WeyrlingmasterCount;
-            if (s.Digit5 == 9) --s.WeyrsecondCount;
+            CountDuty(s, s.Digit5, -1);
             g.con.locate(25, 1);
             g.con.print(s.CharacterTable[slot].name);
             g.con.print(" of Wing");
@@ -159,7 +159,7 @@ bool Engagement(Game& g, BattleState& b) {
             g.con.tone(150, 30);
             g.con.waitOrKey(2);
             s.CharacterTable[slot].name.clear();
-            s.Digit5 = 0;
+            s.Digit5 = kDutyWeyred;
         }
     }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fall itself: the battle clock that steps it while the player is not
 // typing, the engagements of wings against Thread, and the rare strike on
 // the Queens' Wing. The rules are plain functions of the game, the battle

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one Threadfall battle knows: the wings in the air, the Thread at each
 // level, the conditions of the fall. A value that lives for one battle and is
 // never saved; ThreadfallBattle owns it.

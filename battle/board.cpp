@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "battle/board.h"
 
 #include <string>
@@ -78,7 +79,7 @@ void SetUpBattle(Game& g, BattleState& b) {
     b.ThreadCount[kThreadAbove] = static_cast<std::int16_t>(toFall);
 
     g.con.print("Threadfall at ");
-    g.con.print(s.PlaceNames[static_cast<std::size_t>(b.AttackedHold - 128)]);
+    g.con.print(PlaceOf(s, b.AttackedHold));
     g.con.printLine(" Hold");
 
     b.Winds = static_cast<std::int16_t>(g.rng.rnd(4));

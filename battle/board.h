@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The battle board: the opening of an attack, the conditions drawn for it,
 // and the screen the player fights on. Row by row:
 //   2 the attacked hold, 3 the weyr's readiness, 4 winds and weather,

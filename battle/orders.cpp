@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "battle/orders.h"
 
 #include <string>
@@ -236,9 +237,8 @@ OrderResult StatusChangeOrder(Game& g, BattleState& b) {
     UnpackAttributes(s);
     UnpackDragon(s);
     if (st == 0 || st == 8) {
-        if (s.Digit5 == 3) --s.WeyrlingmasterCount;
-        if (s.Digit5 == 9) --s.WeyrsecondCount;
-        s.Digit5 = st == 0 ? 1 : 0;
+        CountDuty(s, s.Digit5, -1);
+        s.Digit5 = st == 0 ? kDutyActive : kDutyWeyred;
     } else {
         s.DragonStatus = st == 9 ? 0 : 1;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's orders during an attack, chosen at "COMMAND: ": 1 send a wing
 // to a level, 2 a weyrling's firestone run, 3 the wing maneuver, 4 a rider's
 // or dragon's status, 5 a rider's profile. Each question lets the fall run

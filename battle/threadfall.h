@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Threadfall: the one event the player fights in real time. Entered from the
 // main loop for its event; owns the whole screen until the report is shown.
 #pragma once

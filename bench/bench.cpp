@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // korvanth-bench: speed figures of the game, one a line as "NAME VALUE UNIT".
 // Not a test: it measures, it does not judge. `korvanth-bench clock` times
 // the clock's ticks, `korvanth-bench battle` the battle's steps and whole
@@ -22,6 +23,7 @@
 #include "core/game.h"
 #include "core/startup.h"
 #include "platform/headless_host.h"
+#include "run/run_game.h"
 #ifdef KORVANTH_HAVE_TERMINAL
 #include "bench/pty_game.h"
 #endif
@@ -29,6 +31,13 @@
 using namespace korvanth;
 
 namespace {
+
+// A game on the headless Host with no data folders, from `seed`.
+RunOptions Seeded(std::uint64_t seed) {
+    RunOptions o;
+    o.seed = seed;
+    return o;
+}
 
 std::vector<std::string> Names(const char* stem, int n) {
     std::vector<std::string> v;
@@ -43,11 +52,11 @@ void ClockTicks() {
     std::vector<ScriptStep> steps{{ScriptStep::Wait, 0, 1e12}};
     std::ostringstream sink;
     HeadlessHost host(steps, sink);
-    Console con(host);
-    Random rng(7);
-    NameSource persons(Names("Tal", 225)), dragons(Names("Vor", 184));
-    Paths paths;
-    Game g{GameState{}, con, rng, persons, dragons, paths};
+    GameOnHost room(host, Seeded(7));
+    room.persons = NameSource(Names("Tal", 225));
+    room.dragons = NameSource(Names("Vor", 184));
+    Game& g = room.game;
+    Console& con = room.con;
     con.setWidth(40);
     NewGame(g, 0);
     GameState& s = g.state;
@@ -82,12 +91,11 @@ void BattleSteps() {
         std::vector<ScriptStep> steps{{ScriptStep::Wait, 0, 1e12}};
         std::ostringstream sink;
         HeadlessHost host(steps, sink);
-        Console con(host);
-        Random rng(7);
-        NameSource persons(Names("Tal", 225)), dragons(Names("Vor", 184));
-        Paths paths;
-        Game g{GameState{}, con, rng, persons, dragons, paths};
-        con.setWidth(40);
+        GameOnHost room(host, Seeded(7));
+        room.persons = NameSource(Names("Tal", 225));
+        room.dragons = NameSource(Names("Vor", 184));
+        Game& g = room.game;
+        room.con.setWidth(40);
         NewGame(g, 0);
         std::vector<std::string> places = Names("Hold", kPlaceCount);
         for (std::size_t i = 0; i < places.size(); ++i) g.state.PlaceNames[i] = places[i];
@@ -97,15 +105,17 @@ void BattleSteps() {
     std::int64_t steps = 0;
     int falls = 0;
     double stepSeconds = 0, fallSeconds = 0;
+    // The name lists go on from fall to fall.
     NameSource persons(Names("Tal", 225)), dragons(Names("Vor", 184));
-    Paths paths;
     while (steps < kSteps) {
         std::vector<ScriptStep> script{{ScriptStep::Wait, 0, 1e12}};
         std::ostringstream sink;
         HeadlessHost host(script, sink);
-        Console con(host);
-        Random rng(static_cast<std::uint64_t>(100 + falls));
-        Game g{fresh, con, rng, persons, dragons, paths};
+        GameOnHost room(host, Seeded(static_cast<std::uint64_t>(100 + falls)));
+        room.persons = persons;
+        room.dragons = dragons;
+        Game& g = room.game;
+        g.state = fresh;
         BattleState b;
         OpenThreadfall(g, b);
         auto t0 = std::chrono::steady_clock::now();
@@ -117,6 +127,8 @@ void BattleSteps() {
         stepSeconds += std::chrono::duration<double>(t1 - t0).count();
         fallSeconds += std::chrono::duration<double>(t2 - t0).count();
         ++falls;
+        persons = room.persons;
+        dragons = room.dragons;
     }
     std::printf("battle_steps_per_s %.0f steps/s\n", static_cast<double>(steps) / stepSeconds);
     std::printf("battle_step_ns %.1f ns\n", stepSeconds * 1e9 / static_cast<double>(steps));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal game as a player's terminal sees it: korvanth run in a
 // pseudo-terminal, and a small emulator of the VT100 family that reads what
 // it writes, so tools and tests can look at the cells, the cursor and the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts where, and the Debian package CPack builds
 # from it. The version the game prints, the manual page shows and the package
 # carries is the project's version above; the packaged changelog must agree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game clock: time moves only while the game waits for the player.
 #pragma once
 

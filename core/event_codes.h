@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The events the clock raises in EventCode, and how many codes there are. The
 // main loop dispatches them; the Routines table holds a scene for each code.
 #pragma once

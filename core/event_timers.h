@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The moves of the event timers. Each event's scene sets its own timer anew at
 // its end, and the main loop's stand-in for a scene not yet written makes the
 // same move, through these, so the two cannot drift apart. Each is one random

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way out of the game: a ballad on an 80-column screen.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The context every routine of the game takes: the state and the services it
 // may use. Nothing in the game folders reaches the outside world any other way.
 #pragma once

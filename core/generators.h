@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character generators of a new game, also used when the weyr grows or a
 // notable is replaced. Each acts on CurrentCharacter and stores the codes.
 #pragma once

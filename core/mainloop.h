@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spine of the game: the command menu while the clock runs, and the
 // dispatch of whatever event the clock or a command brought about.
 #pragma once

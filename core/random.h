@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one seeded random generator of the game. rnd(n) is the whole part of
 // u * n for a uniform u in [0, 1): 0..n-1 for n >= 1, always 0 for n = 0, and
 // n..-1 for a negative n (0 only when u is exactly 0).

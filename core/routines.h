@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the main loop reaches the commands and event handlers of the other
 // game folders without depending on them: the program fills this table once.
 // An empty entry means that routine is not in the game yet.

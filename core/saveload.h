@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saved games: one text file a letter, "vael_<letter>.sav", 807 CRLF lines.
 #pragma once
 

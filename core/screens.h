@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screens shared by almost every part of the game.
 #pragma once
 

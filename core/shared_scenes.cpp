@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/shared_scenes.h"
 
 #include <utility>
@@ -37,9 +38,8 @@ void RiderDeath(Game& g, std::int16_t& mode) {
 
     s.CharacterTable[slot].name.clear();
     UnpackAttributes(s);
-    if (k < kFirstWeyrling && s.Digit5 == 3) --s.WeyrlingmasterCount;
-    if (k < kFirstWeyrling && s.Digit5 == 9) --s.WeyrsecondCount;
-    s.Digit5 = 0;
+    if (k < kFirstWeyrling) CountDuty(s, s.Digit5, -1);
+    s.Digit5 = kDutyWeyred;
     s.CharacterTable[slot].AttributeCode = PackAttributes(s);
 
     // The weyrwomen stay packed toward the Senior's slot: the juniors move up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pieces of scenes that the weyr's events and the Threadfall battle both use.
 // They live in core so that the battle needs nothing beyond core.
 #pragma once

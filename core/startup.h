@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From the moment the program starts to the main loop: the opening, the
 // title, the name lists, the player's three questions and the new game.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/state.h"
 
 #include <algorithm>
@@ -10,6 +11,18 @@ const char* const kWeyrName = "Zarozodu' Zovezur Ivuz";
 
 bool PrintableText(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= 32 && c <= 126; });
+}
+
+const std::string& PlaceOf(const GameState& s, int i) {
+    // 123..134 count from place 0 (the weyrs, then the crafts), 135..165 from
+    // place 7 (the crafts again, then the holds).
+    const int place = i <= kLastWeyrcraft ? i - 123 : i - 128;
+    return s.PlaceNames[static_cast<std::size_t>(place)];
+}
+
+void CountDuty(GameState& s, int code, int change) {
+    if (code == kDutyWeyrlingmaster) s.WeyrlingmasterCount = static_cast<std::int16_t>(s.WeyrlingmasterCount + change);
+    if (code == kDutyWeyrsecond) s.WeyrsecondCount = static_cast<std::int16_t>(s.WeyrsecondCount + change);
 }
 
 int CodeDigit(std::int32_t code, int k) {

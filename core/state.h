@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole game lives in one GameState of plain tables and single values.
 // A character's five attributes are packed in the decimal digits of one
 // integer, a dragon's three in another; code unpacks the current character
@@ -28,10 +29,26 @@ constexpr int kFirstCraftmaster = 135;
 constexpr int kLastCraftmaster = 139;
 constexpr int kFirstHolder = 140;
 constexpr int kLastHolder = 165;
+constexpr int kFirstPlainHolder = 143;  // 143..146 hold no "Lord " title
+constexpr int kLastPlainHolder = 146;
+// Southern Weyr's leader, the last of the other weyrs: he never travels to
+// the weyr, and the weyrwomen never visit him.
+constexpr int kSouthernWeyrleader = kLastWeyrleader;
 constexpr int kCharacterSlots = 257;  // 166..256 are never used but are saved
 constexpr int kDragonSlots = 130;
 constexpr int kPlaceCount = 38;
 constexpr int kWings = 10;
+
+// The duty codes of riders 0..99, digit 5 of their AttributeCode.
+constexpr std::int16_t kDutyWeyred = 0;
+constexpr std::int16_t kDutyActive = 1;
+constexpr std::int16_t kDutyWatchrider = 2;
+constexpr std::int16_t kDutyWeyrlingmaster = 3;
+constexpr std::int16_t kDutySearch = 4;
+constexpr std::int16_t kDutyOffDuty = 5;
+constexpr std::int16_t kDutyRestricted = 6;
+constexpr std::int16_t kDutyExtraTraining = 7;
+constexpr std::int16_t kDutyWeyrsecond = 9;
 
 // Dragon colours, the first digit of a DragonCode.
 enum DragonColours : std::int16_t {
@@ -124,6 +141,19 @@ inline const std::string& NameOf(const GameState& s, int i) {
 inline const std::string& DragonNameOf(const GameState& s, int i) {
     return s.DragonTable[static_cast<std::size_t>(i)].name;
 }
+
+// Whether holder `i` is one of the four without the "Lord " title.
+constexpr bool IsPlainHolder(int i) { return i >= kFirstPlainHolder && i <= kLastPlainHolder; }
+
+// The place of the character in roster slot `i`: his weyr for the other
+// Weyrleaders 123..129, his craft for the weyrcraft 130..134 and the
+// Craftmasters 135..139, his hold for the holders 140..165.
+const std::string& PlaceOf(const GameState& s, int i);
+
+// Keeps WeyrlingmasterCount and WeyrsecondCount in step with the duty codes:
+// a rider takes up (`change` 1) or gives up (`change` -1) the duty `code`.
+// Any other code leaves the counts alone.
+void CountDuty(GameState& s, int code, int change);
 
 // True when every character of `text` is printable ASCII: what the keyboard
 // lets a player type into a name, and what the screens show one cell each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wing ratings: what the status board, the delegations and the battle board
 // all read off a wing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "events/conclave.h"
 
 #include <algorithm>
@@ -141,7 +142,7 @@ void ConclaveRemark(Game& g, int host, int remark) {
         int guest = DrawGuest(g, host);
         con.print(Caps(s, guest));
         con.printLine(": Do let's get on with it,");
-        con.print(host == kPlayer ? std::string("Plateau") : s.PlaceNames[static_cast<std::size_t>(host - 123)]);
+        con.print(host == kPlayer ? std::string("Plateau") : PlaceOf(s, host));
         con.printLine(".  I have Threadfall later");
         con.printLine("today.");
         con.printLine();
@@ -201,7 +202,7 @@ bool DragonriderConclave(Game& g, std::int16_t host) {
         if (weyr == kPlayersWeyr)
             con.printLine(kWeyrName);
         else
-            con.printLine(s.PlaceNames[static_cast<std::size_t>(weyr - 1)] + " Weyr");
+            con.printLine(PlaceOf(s, kFirstWeyrleader + weyr - 1) + " Weyr");
     }
     con.printLine();
     con.playMusic("mfo2l16bbl8b");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dragonrider conclave: the eight weyrs' leaders meet at one weyr, talk a
 // little, and agree on ways to better the riders' morale, fatigue or
 // experience. It meets in turn at each weyr on schedule, when another weyr

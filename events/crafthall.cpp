@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "events/crafthall.h"
 
 #include "core/generators.h"
@@ -75,7 +76,7 @@ void RequestCrafthall(Game& g) {
     con.printLine("for the purpose of upgrading the");
     con.printLine("weyrcraft staff.");
     con.printLine();
-    con.print(s.PlaceNames[static_cast<std::size_t>(w - 123)]);
+    con.print(PlaceOf(s, w));
     con.printLine("crafthall responds:");
     con.waitOrKey(3);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command 6: the Weyrleader asks a craft's Craftmaster to replace its
 // weyrcraftsman with one a rank higher. The Craftmaster's answer favours a
 // weyrcraftsman in good heart and a Craftmaster who thinks well of the weyr;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "events/hatching.h"
 
 #include <algorithm>
@@ -11,12 +12,8 @@ namespace korvanth {
 
 namespace {
 
-constexpr int kSearchDuty = 4;
-constexpr int kBrown = 3;
-// The Holds that can send a girl to a Queen egg: holders 140..146, whose
-// places are entries 12..18.
+// The Holds that can send a girl to a Queen egg: those of holders 140..146.
 constexpr int kQueenHolds = 7;
-constexpr int kFirstHoldPlace = 12;
 
 CharacterEntry& Character(GameState& s, int i) { return s.CharacterTable[static_cast<std::size_t>(i)]; }
 
@@ -95,7 +92,7 @@ void HatchQueenEgg(Game& g) {
     con.printLine();
     int hold = g.rng.rnd(kQueenHolds);
     con.print(girl + " of ");
-    con.printLine(s.PlaceNames[static_cast<std::size_t>(kFirstHoldPlace + hold)]);
+    con.printLine(PlaceOf(s, kFirstHolder + hold));
     con.printLine("Hold Impresses!");
     StopHum(g);
     con.playMusic("o3l16caebbb");
@@ -126,10 +123,10 @@ int SearchCandidates(const GameState& s) {
     int m = 0;
     for (int i = kPlayer; i <= kLastRider; ++i) {
         auto k = static_cast<std::size_t>(i);
-        if (CodeDigit(s.CharacterTable[k].AttributeCode, 5) != kSearchDuty) continue;
+        if (CodeDigit(s.CharacterTable[k].AttributeCode, 5) != kDutySearch) continue;
         ++m;
         std::int16_t dragon = s.DragonTable[k].DragonCode;
-        if (CodeDigit(dragon, 1) == kBrown && CodeDigit(dragon, 3) == 1) ++m;
+        if (CodeDigit(dragon, 1) == kBrownDragon && CodeDigit(dragon, 3) == 1) ++m;
     }
     return m;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hatching of a clutch: eggs choose among the candidates that the riders
 // on Search brought, and a Queen egg, when one was laid, brings a junior
 // weyrwoman from one of the Holds. Nothing is asked of the player.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Senior Weyrwoman's queen rises to mate: the flight recalls every wing,
 // sums the weyr's standing into a score, and the score sets the odds that the
 // player's bronze catches her. If another bronze does, the game is over.

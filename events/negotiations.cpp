@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "events/negotiations.h"
 
 #include <cstdlib>
@@ -19,11 +20,6 @@ constexpr int kVile = 2;
 constexpr int kSteadfast = 3;
 constexpr int kUndependable = 4;
 constexpr int kGenerous = 5;
-// Southern Weyr's leader never travels to the weyr.
-constexpr int kSouthernWeyrleader = 129;
-
-const std::string& Place(const GameState& s, int i) { return s.PlaceNames[static_cast<std::size_t>(i)]; }
-
 void Store(GameState& s) {
     s.CharacterTable[static_cast<std::size_t>(s.CurrentCharacter)].AttributeCode = PackAttributes(s);
 }
@@ -31,8 +27,6 @@ void Store(GameState& s) {
 void SetCurrent(GameState& s, int i) { s.CurrentCharacter = static_cast<std::int16_t>(i); }
 
 std::int16_t ClampRegard(int v) { return ClampDigit(v, 1, 5); }
-
-bool IsPlainHolder(int i) { return i >= 143 && i <= 146; }
 
 void ClearRows(Game& g, int top, int bottom) {
     g.con.setWindow(top, bottom);
@@ -42,9 +36,9 @@ void ClearRows(Game& g, int top, int bottom) {
 
 // Who the partner of a negotiation is, on the line under the announcement.
 std::string PartnerLine(const GameState& s, int t) {
-    if (t <= kLastWeyrleader) return NameOf(s, t) + " of " + Place(s, t - 123) + " Weyr";
-    if (t <= kLastCraftmaster) return "Master " + Place(s, t - 128);
-    return Place(s, t - 128) + " Hold";
+    if (t <= kLastWeyrleader) return NameOf(s, t) + " of " + PlaceOf(s, t) + " Weyr";
+    if (t <= kLastCraftmaster) return "Master " + PlaceOf(s, t);
+    return PlaceOf(s, t) + " Hold";
 }
 
 void AssistWeyrcraft(Game& g, int leader, int t) {
@@ -302,7 +296,7 @@ void Opinion(Game& g) {
     PrintCharacterTitle(g);
     con.print(g.rng.rnd(2) == 0 ? "lauds " : "denounces ");
     SetCurrent(s, g.rng.rnd(7));
-    con.printLine(Place(s, s.CurrentCharacter) + " Weyr");
+    con.printLine(PlaceOf(s, kFirstWeyrleader + s.CurrentCharacter) + " Weyr");
 }
 
 }  // namespace korvanth

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the standing of the weyr with the other weyrs, the Craftmasters and the
 // holders moves: the Lord Holders' conclave, a delegated wing coming home, a
 // visitor hosted by a wing, and a notable's public opinion.

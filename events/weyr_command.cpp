@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "events/weyr_command.h"
 
 #include "core/clock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command 7: the Weyrleader gives the whole weyr a day of one kind, a Weyr
 // Gather, a Rest Day or the Spring Games, and the day passes at once.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "events/weyr_life.h"
 
 #include <string>
@@ -12,8 +13,6 @@
 namespace korvanth {
 
 namespace {
-
-const std::string& Place(const GameState& s, int i) { return s.PlaceNames[static_cast<std::size_t>(i)]; }
 
 void SetCurrent(GameState& s, int i) { s.CurrentCharacter = static_cast<std::int16_t>(i); }
 
@@ -33,10 +32,9 @@ void Dies(Game& g, int who, int mode) {
     RiderDeath(g, m);
 }
 
-bool IsLordHolder(int i) { return i >= kFirstHolder && (i < 143 || i > 146); }
+bool IsLordHolder(int i) { return i >= kFirstHolder && !IsPlainHolder(i); }
 
-// Where a weyrwoman may go: another weyr but Southern (129), a crafthall or a hold.
-constexpr int kSouthernWeyrleader = 129;
+// Where a weyrwoman may go: another weyr but Southern, a crafthall or a hold.
 bool IsVisitedPlace(int i) { return i < kSouthernWeyrleader || i > kLastWeyrcraft; }
 
 }  // namespace
@@ -115,11 +113,11 @@ void WeyrwomanVisit(Game& g) {
     g.con.print(NameOf(s, k));
     g.con.print(" visits ");
     if (p <= kLastWeyrleader)
-        g.con.printLine(Place(s, p - 123) + " Weyr");
+        g.con.printLine(PlaceOf(s, p) + " Weyr");
     else if (p <= kLastCraftmaster)
-        g.con.printLine(Place(s, p - 128) + " Crafthall");
+        g.con.printLine(PlaceOf(s, p) + " Crafthall");
     else
-        g.con.printLine(Place(s, p - 128) + " Hold");
+        g.con.printLine(PlaceOf(s, p) + " Hold");
 
     SetCurrent(s, k);
     UnpackAttributes(s);
@@ -135,7 +133,7 @@ void FlightElsewhere(Game& g) {
     Opening(g);
     const int k = kFirstWeyrleader + g.rng.rnd(7);
     g.con.print("Mating flight at ");
-    g.con.print(Place(s, k - 123));
+    g.con.print(PlaceOf(s, k));
     g.con.printLine(" Weyr");
     g.con.printLine();
     SetCurrent(s, k);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small events of weyr life: deaths among the riders and the notables, a
 // crafthall calling its man home, plague, a weyrwoman's visit and a mating
 // flight at another weyr. Each begins with the weyr header and two empty

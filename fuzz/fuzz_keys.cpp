@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal's key decoder, fed any mix of characters, keys curses named
 // and ends of input: it hands the game only keys the game knows, never more
 // than a call can explain, and an end of input leaves nothing half-read.

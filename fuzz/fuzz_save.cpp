@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save loader, fed any bytes at all: it must refuse what it cannot read
 // with a message and never crash, and what it accepts must be a game the
 // writer puts back into the same text.

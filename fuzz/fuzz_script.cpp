@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The script reader, fed any bytes: a malformed line is refused with a
 // message naming it, and what it accepts holds only keys the game can take
 // and spans of time it can wait.

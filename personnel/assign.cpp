@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "personnel/assign.h"
 
 #include "core/screens.h"
@@ -8,12 +9,6 @@
 namespace korvanth {
 
 namespace {
-
-// The counts follow the code a rider gives up.
-void LeaveDuty(GameState& s) {
-    if (s.Digit5 == kDutyWeyrlingmaster) --s.WeyrlingmasterCount;
-    if (s.Digit5 == kDutyWeyrsecond) --s.WeyrsecondCount;
-}
 
 // One duty order, 0..10, on a rider the player picks.
 NextStep DutyOrder(Game& g, int order) {
@@ -38,10 +33,9 @@ NextStep DutyOrder(Game& g, int order) {
     if (order >= 1 && order <= 7) {
         if (n >= kFirstWeyrling) return RefuseAndRedraw(g, {"CAN NOT ASSIGN THAT DUTY TO A", "WEYRLING"});
         UnpackAttributes(s);
-        LeaveDuty(s);
+        CountDuty(s, s.Digit5, -1);
         s.Digit5 = DutyCodeForOrder(order);
-        if (s.Digit5 == kDutyWeyrlingmaster) ++s.WeyrlingmasterCount;
-        if (s.Digit5 == kDutyWeyrsecond) ++s.WeyrsecondCount;
+        CountDuty(s, s.Digit5, 1);
         s.CharacterTable[slot].AttributeCode = PackAttributes(s);
         return NextStep::Continue;
     }
@@ -53,7 +47,7 @@ NextStep DutyOrder(Game& g, int order) {
     } else if (order == kOrderUnground) {
         s.DragonStatus = 1;
     } else {
-        LeaveDuty(s);
+        CountDuty(s, s.Digit5, -1);
         s.Digit5 = DutyCodeForOrder(order);
     }
     s.CharacterTable[slot].AttributeCode = PackAttributes(s);

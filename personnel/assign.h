@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command 4: the orders screen for individual riders. It sets a rider's duty
 // or grounds his dragon, and opens the wing profile and the rider listings
 // that help the player choose.

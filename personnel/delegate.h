@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command 5: sending a wing out of the weyr to negotiate or to assist, and
 // calling one home early. The command only records the mission; its outcome
 // comes when the clock finds it due.

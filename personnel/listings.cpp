@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "personnel/listings.h"
 
 #include "core/screens.h"
@@ -60,8 +61,7 @@ void ListRiders(Game& g, int attribute, int operation, int value) {
         s.CurrentCharacter = static_cast<std::int16_t>(i);
         UnpackAttributes(s);
         UnpackDragon(s);
-        if (s.Digit5 == kDutyWeyrlingmaster) ++s.WeyrlingmasterCount;
-        if (s.Digit5 == kDutyWeyrsecond) ++s.WeyrsecondCount;
+        CountDuty(s, s.Digit5, 1);
         if (!stopped && Matches(s, attribute, operation, value)) {
             PrintListingRow(g);
             ++listed;
@@ -106,9 +106,9 @@ void PrintListingRow(Game& g) {
     con.printNumber(std::int64_t{s.DragonHealth});
     con.tab(37);
     // The column shows the order numbers that put the rider where he is.
-    if (s.Digit5 == 9)
+    if (s.Digit5 == kDutyWeyrsecond)
         con.print("1");
-    else if (s.Digit5 == 0)
+    else if (s.Digit5 == kDutyWeyred)
         con.print("8");
     else if (s.Digit5 >= 2 && s.Digit5 <= 7)
         con.print(std::string(1, static_cast<char>('0' + s.Digit5)));

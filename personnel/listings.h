@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Orders 11 and 12 of the orders screen: riders as compact one-line rows, so
 // the player can see whom to give a duty.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "personnel/orders.h"
 
 #include "core/clock.h"
@@ -26,9 +27,9 @@ const char* const kDutyMenu[11] = {
 
 std::int16_t DutyCodeForOrder(int order) {
     switch (order) {
-        case 0: return 1;
+        case 0: return kDutyActive;
         case 1: return kDutyWeyrsecond;
-        case 8: return 0;
+        case 8: return kDutyWeyred;
         default: return static_cast<std::int16_t>(order);
     }
 }

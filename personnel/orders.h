@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vocabulary of the orders screen (command 4), shared by its duty orders
-// and its listings: the order numbers, the duty codes they store, the duty
-// menu and the screen's prompt.
+// and its listings: the order numbers, the duty codes they store (the codes
+// themselves stand in core/state.h), the duty menu and the screen's prompt.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +18,6 @@ constexpr int kOrderUnground = 10;
 constexpr int kOrderWingProfile = 11;
 constexpr int kOrderDetail = 12;
 constexpr int kOrderReturn = 13;
-
-// The duty codes (digit 5) that the counts of the weyr follow.
-constexpr std::int16_t kDutyWeyrlingmaster = 3;
-constexpr std::int16_t kDutyWeyrsecond = 9;
 
 // What a prompt of the orders screen got.
 struct OrderAnswer {

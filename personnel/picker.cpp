@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "personnel/picker.h"
 
 #include "core/clock.h"
@@ -9,8 +10,6 @@ namespace korvanth {
 namespace {
 
 const char* const kCraftWords[5] = {"weyrsinger", "weyrhealer", "weyrtanner", "weyrherder", "weyrminer"};
-
-const std::string& Place(const GameState& s, int i) { return s.PlaceNames[static_cast<std::size_t>(i)]; }
 
 // The paged roster. Ends when a key other than RETURN is pressed.
 void ShowRoster(Game& g) {
@@ -58,10 +57,10 @@ std::string RosterWord(const GameState& s, int i) {
     if (i <= kLastWeyrling) return "weyrling";
     if (i == kSeniorWeyrwoman) return "Weyrwoman";
     if (i <= kLastWeyrwoman) return "weyrwoman";
-    if (i <= kLastWeyrleader) return "of " + Place(s, i - 123) + " Weyr";
+    if (i <= kLastWeyrleader) return "of " + PlaceOf(s, i) + " Weyr";
     if (i <= kLastWeyrcraft) return kCraftWords[i - kFirstWeyrcraft];
-    if (i <= kLastCraftmaster) return "Master " + Place(s, i - 128);
-    return "of " + Place(s, i - 128);
+    if (i <= kLastCraftmaster) return "Master " + PlaceOf(s, i);
+    return "of " + PlaceOf(s, i);
 }
 
 void PickCharacter(Game& g) {
@@ -126,19 +125,19 @@ void PrintCharacterTitle(Game& g) {
     } else if (n <= kLastWeyrleader) {
         con.print("rider of bronze ");
         con.printLine(s.DragonTable[static_cast<std::size_t>(n)].name);
-        con.printLine("Weyrleader of " + Place(s, n - 123) + " Weyr");
+        con.printLine("Weyrleader of " + PlaceOf(s, n) + " Weyr");
     } else if (n <= kLastWeyrcraft) {
         UnpackAttributes(s);
         con.printLine();
         con.print(CraftRankWord(s.Digit5));
-        con.printLine(Lower(Place(s, n - 123)));
+        con.printLine(Lower(PlaceOf(s, n)));
         con.printLine(std::string("at ") + kWeyrName);
     } else if (n <= kLastCraftmaster) {
-        con.printLine("Master " + Place(s, n - 128) + " of Vael");
+        con.printLine("Master " + PlaceOf(s, n) + " of Vael");
     } else {
         con.printLine();
-        if (n < 143 || n > 146) con.print("Lord ");
-        con.printLine("Holder of " + Place(s, n - 128) + " Hold");
+        if (!IsPlainHolder(n)) con.print("Lord ");
+        con.printLine("Holder of " + PlaceOf(s, n) + " Hold");
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "personnel/profile.h"
 
 #include <algorithm>
@@ -187,7 +188,7 @@ std::string CharacterSketch(int index, std::string_view name, int d1, int d2, in
     std::string address;
     if (index <= kLastCraftmaster)
         address = "Master ";
-    else if (index < 143 || index > 146)
+    else if (!IsPlainHolder(index))
         address = "Lord ";
     address += name;
 

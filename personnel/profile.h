@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command 1: the character profile, one person at a time, until the player
 // asks to return or an event comes due.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command 3: moving a dragonrider to another place in the wings. A rider's
 // wing and rank are nothing but the index of his slot, so a transfer swaps two
 // slots, each with its dragon.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How DOS text colours reach a curses terminal. Pure functions, so the one
 // table they rest on can be checked without a terminal.
 #pragma once

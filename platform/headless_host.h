@@ -1,6 +1,8 @@
-// The headless Host: virtual time, keys from a script, screens printed as
-// text. A scripted game runs as fast as the CPU allows and is exactly
-// reproducible for a seed and a script.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The headless Host: virtual time, keys from a script (platform/script.h,
+// whose clock and key rule it plays by), screens printed as text. A scripted
+// game runs as fast as the CPU allows and is exactly reproducible for a seed
+// and a script.
 #pragma once
 
 #include <iosfwd>
@@ -8,19 +10,9 @@
 #include <vector>
 
 #include "core/console/host.h"
+#include "platform/script.h"
 
 namespace korvanth {
-
-// One line of a script.
-struct ScriptStep {
-    enum Kind { Key, Wait, At, Screen } kind;
-    int key = 0;         // Key
-    double seconds = 0;  // Wait: a span; At: a moment since the start
-};
-
-// Parses a script. On a malformed line returns false and sets `error` to a
-// message naming the line.
-bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error);
 
 struct ToneRecord {
     double start, hz, seconds;
@@ -46,7 +38,7 @@ public:
 
     void present(const Screen& screen) override { screen_ = &screen; }
     void pollInput(std::vector<Key>& keys, bool idle) override;
-    double now() override { return now_; }
+    double now() override { return clock_.now(); }
     void sleepUntil(double t) override;
     Audio& audio() override { return audio_; }
     bool audioAvailable() override { return false; }
@@ -61,8 +53,7 @@ private:
     std::size_t next_ = 0;
     std::ostream& out_;
     const Screen* screen_ = nullptr;
-    double now_ = 0;
-    double waitUntil_ = 0;
+    ScriptClock clock_;
     HeadlessAudio audio_;
 };
 

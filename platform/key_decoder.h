@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns what a curses terminal hands over into the game's keys. Pure, so the
 // keypad's sequences and the Esc rules can be tested without a terminal.
 #pragma once

@@ -1,14 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/recording_host.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace korvanth {
 
-RecordingHost::RecordingHost(Host& inner, std::ostream& out) : inner_(inner), out_(out) { lastInner_ = inner_.now(); }
+RecordingHost::RecordingHost(Host& inner, std::ostream& out)
+    : inner_(inner), script_([&out](const std::string& line) {
+          out << line << '\n';
+          out.flush();
+      }) {
+    lastInner_ = inner_.now();
+}
 
-RecordingHost::~RecordingHost() { flushText(); }
+RecordingHost::~RecordingHost() { script_.flush(); }
 
 void RecordingHost::gather() {
     incoming_.clear();
@@ -16,17 +22,10 @@ void RecordingHost::gather() {
     for (Key k : incoming_) held_.push_back(k);
 }
 
-void RecordingHost::flushText() {
-    if (text_.empty()) return;
-    out_ << "type " << text_ << '\n';
-    out_.flush();
-    text_.clear();
-}
-
 void RecordingHost::pollInput(std::vector<Key>& keys, bool idle) {
     gather();
     lastPollIdle_ = idle;
-    if (!idle) return;
+    if (!KeyMayGo(idle)) return;
     // A replay gives a key at the first idle moment at or after its time. So
     // a key that came in after an idle moment of this same time waits for the
     // clock to move on: given now, the replay would give it one moment early.
@@ -37,19 +36,8 @@ void RecordingHost::pollInput(std::vector<Key>& keys, bool idle) {
     }
     Key k = held_.front();
     held_.pop_front();
-    if (clock_ > lastRelease_) {
-        flushText();
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "at %.17g\n", clock_);
-        out_ << buf;
-    }
-    if (k >= 32 && k <= 126) {
-        text_ += static_cast<char>(k);
-    } else {
-        flushText();
-        out_ << (k == kKeyEnter ? "enter" : k == kKeyEsc ? "esc" : "backspace") << '\n';
-        out_.flush();
-    }
+    if (clock_ > lastRelease_) script_.at(clock_);
+    script_.key(k);
     lastRelease_ = clock_;
     idleWithout_ = false;
     keys.push_back(k);
@@ -74,8 +62,7 @@ void RecordingHost::sleepUntil(double t) {
 }
 
 void RecordingHost::finish(const Screen& screen) {
-    flushText();
-    out_.flush();
+    script_.flush();
     inner_.finish(screen);
 }
 

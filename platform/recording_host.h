@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Host that plays on another Host (the terminal) and writes the session in
 // the script format, so that `korvanth --script` replays it exactly.
 //
-// To make the replay exact it gives the game its keys the way a script does:
-// one at a time, only when the game waits for the player with an empty key
-// buffer; and it keeps the time the game sees on the same steps as the
+// To make the replay exact it gives the game its keys the way a script does
+// (KeyMayGo in platform/script.h): one at a time, only when the game waits
+// for the player with an empty key buffer; and it keeps the time the game sees on the same steps as the
 // headless clock: time moves only while the game sleeps, and never past the
 // moment the game asked to wake. Each key is written with the moment it was
 // given ("at T"), which the headless clock reaches exactly.
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "core/console/host.h"
+#include "platform/script.h"
 
 namespace korvanth {
 
@@ -37,10 +39,9 @@ public:
 
 private:
     void gather();
-    void flushText();
 
     Host& inner_;
-    std::ostream& out_;
+    ScriptWriter script_;
     std::deque<Key> held_;
     std::vector<Key> incoming_;
     double clock_ = 0;          // the time the game sees
@@ -49,7 +50,6 @@ private:
     bool idleWithout_ = false;  // an idle moment passed with no key since then
     double lastIdle_ = 0;       // ... and this was the latest
     bool lastPollIdle_ = false;
-    std::string text_;  // printable keys not yet written
 };
 
 }  // namespace korvanth

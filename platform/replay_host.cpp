@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/replay_host.h"
 
 #include <cinttypes>
@@ -24,12 +25,6 @@ void Mix(std::uint64_t& h, std::uint8_t byte) {
     h *= kFnvPrime;
 }
 
-std::string Hex(std::uint64_t h) {
-    char buf[20];
-    std::snprintf(buf, sizeof buf, "%016" PRIx64, h);
-    return buf;
-}
-
 }  // namespace
 
 std::uint64_t ScreenHash(const Screen& screen) {
@@ -51,55 +46,14 @@ std::string FileHash(const std::string& path) {
     char buf[8192];
     while (in.read(buf, sizeof buf) || in.gcount() > 0)
         for (std::streamsize i = 0; i < in.gcount(); ++i) Mix(h, static_cast<std::uint8_t>(buf[i]));
-    return in.bad() ? "none" : Hex(h);
+    return in.bad() ? "none" : HashText(h);
 }
 
-std::string FingerprintLines(const std::vector<Fingerprint>& files) {
-    std::string out;
-    for (const auto& f : files) out += "# " + f.kind + " " + f.name + " " + f.hash + "\n";
-    return out;
-}
-
-bool ParseRecording(const std::string& text, Recording& out, std::string& error) {
-    out = Recording{};
-    if (!ParseScript(text, out.steps, error)) return false;
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("# ", 0) != 0) continue;
-        std::istringstream words(line.substr(2));
-        std::string word;
-        words >> word;
-        if (word == "screen") {
-            std::string at, hash;
-            words >> at >> hash;
-            char* endAt = nullptr;
-            char* endHash = nullptr;
-            Checkpoint c{std::strtod(at.c_str(), &endAt), std::strtoull(hash.c_str(), &endHash, 16)};
-            if (at.empty() || *endAt != '\0' || !std::isfinite(c.at) || hash.size() != 16 || *endHash != '\0') {
-                error = "recording line " + std::to_string(number) + ": a checkpoint needs a time and a hash: " + line;
-                return false;
-            }
-            if (!out.checkpoints.empty() && c.at <= out.checkpoints.back().at) {
-                error = "recording line " + std::to_string(number) + ": checkpoints go forward in time: " + line;
-                return false;
-            }
-            out.checkpoints.push_back(c);
-        } else if (word == "data" || word == "save") {
-            Fingerprint f{word, {}, {}};
-            words >> f.name >> f.hash;
-            if (!f.hash.empty()) out.files.push_back(f);
-        } else if (word == "recorded") {
-            std::string by, program;
-            words >> by >> program >> out.version;
-            while (!out.version.empty() && out.version.back() == ';') out.version.pop_back();
-        }
-    }
-    return true;
-}
+CheckpointHost::CheckpointHost(Host& inner, std::ostream& out)
+    : inner_(inner), script_([&out](const std::string& line) {
+          out << line << '\n';
+          out.flush();
+      }) {}
 
 void CheckpointHost::pollInput(std::vector<Key>& keys, bool idle) {
     std::size_t before = keys.size();
@@ -108,10 +62,7 @@ void CheckpointHost::pollInput(std::vector<Key>& keys, bool idle) {
     if (!idle || keys.size() == before || !(t > last_) || !screen_) return;
     // The screen as the player saw it when the key went in, at the moment the
     // recording gives that key: a replay compares them at the same moment.
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "# screen %.17g %s\n", t, Hex(ScreenHash(*screen_)).c_str());
-    out_ << buf;
-    out_.flush();
+    script_.checkpoint(t, ScreenHash(*screen_));
     last_ = t;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Watching a recording: `korvanth --replay FILE` plays a recorded session in
 // the terminal at the pace it was played, and stops, saying so, the moment
 // the game on the screen is no longer the one recorded.
@@ -18,44 +19,21 @@
 
 #include "core/console/host.h"
 #include "platform/headless_host.h"
+#include "platform/script.h"
 
 namespace korvanth {
 
 // 64-bit FNV-1a of the screen's cells (characters and colours) and its width.
 std::uint64_t ScreenHash(const Screen& screen);
 // The same hash of a file's bytes as 16 hex digits, or "none" when it cannot
-// be read.
+// be read: a recording's fingerprint of the file.
 std::string FileHash(const std::string& path);
-
-// A file a recording depends on: `kind` is "data" or "save", `name` the
-// file's name, `hash` as FileHash gives it.
-struct Fingerprint {
-    std::string kind, name, hash;
-};
-// The header lines that record the fingerprints ("# data NAME HASH").
-std::string FingerprintLines(const std::vector<Fingerprint>& files);
-
-struct Checkpoint {
-    double at;  // the moment a key was given
-    std::uint64_t screen;
-};
-
-struct Recording {
-    std::vector<ScriptStep> steps;
-    std::vector<Checkpoint> checkpoints;  // in order of time
-    std::vector<Fingerprint> files;
-    std::string version;  // of the program that made it, when it says
-};
-
-// Reads a script or a recording. On a malformed line returns false with a
-// message naming it.
-bool ParseRecording(const std::string& text, Recording& out, std::string& error);
 
 // Between the game and a RecordingHost: writes a checkpoint line
 // ("# screen T HASH") for each new moment at which a key goes to the game.
 class CheckpointHost : public Host {
 public:
-    CheckpointHost(Host& inner, std::ostream& out) : inner_(inner), out_(out) {}
+    CheckpointHost(Host& inner, std::ostream& out);
 
     void present(const Screen& screen) override {
         screen_ = &screen;
@@ -74,7 +52,7 @@ public:
 
 private:
     Host& inner_;
-    std::ostream& out_;
+    ScriptWriter script_;
     const Screen* screen_ = nullptr;
     double last_ = -1;
 };

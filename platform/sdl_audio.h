@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound for the terminal front end: a PC-speaker voice played through SDL2.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the terminal Host writes to the terminal: the cells that changed since
 // the last frame, in as few bytes as the terminal's own strings allow, and
 // the cursor where the player types. Pure, so that what a frame costs can be

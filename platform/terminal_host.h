@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Host for a real terminal: curses for the screen and keys, SDL2 for sound.
 #pragma once
 

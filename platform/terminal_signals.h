@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process-wide plumbing around a terminal session: the signals that end
 // it or resize it, the pipe that wakes a sleeping poll() for them, and
 // standard error kept off the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal's own strings, read from the terminfo entry curses loaded.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Laying out the terminal's own texts (not the game's screen) in a window of
 // any size: widths in columns and wrapping at blanks.
 #pragma once

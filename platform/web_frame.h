@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen as the browser page draws it, packed in one place so that the
 // page needs no knowledge of the screen model's classes.
 #pragma once

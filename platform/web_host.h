@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Host for a browser page (WebAssembly). The page's script does the
 // drawing, the keyboard, the clock and Web Audio; this side hands it frames
 // and tones and sleeps by giving control back to the browser.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building and testing KORVANTH needs, when
 # any is missing. Asks for sudo only when not run as root.
 #   --release   also what the release checks use: dpkg-shlibdeps and file for

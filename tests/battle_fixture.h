@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the battle's tests share: a new game on a fixed seed with the clock's
 // own timers out of reach, and a battle to run the pieces of an attack on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/harness.h"
 
 #include <sstream>
@@ -13,7 +14,6 @@
 #include <fstream>
 
 #include "core/datafiles.h"
-#include "core/farewell.h"
 #include "core/mainloop.h"
 #include "core/saveload.h"
 #include "core/startup.h"
@@ -34,18 +34,25 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+namespace {
+
+RunOptions SessionRun(const std::string& saveDir, std::uint64_t seed) {
+    RunOptions o;
+    o.paths = Paths{{KORVANTH_SOURCE_DATA_DIR}, saveDir};
+    o.seed = seed;
+    return o;
+}
+
+}  // namespace
+
 Session::Session(const std::string& script, std::uint64_t seed)
-    : host_(ScriptSteps(script), out_),
-      con_(host_),
-      rng_(seed),
-      paths_{{KORVANTH_SOURCE_DATA_DIR}, dir_.path()},
-      g{GameState{}, con_, rng_, persons_, dragons_, paths_} {}
+    : host_(ScriptSteps(script), out_), room_(host_, SessionRun(dir_.path(), seed)), g(room_.game) {}
 
 void Session::NewGame(double turns) {
-    con_.setWidth(40);
-    persons_ = NameSource(ShuffleNameList(g, "VAELNAME", kPersonNameCount));
-    dragons_ = NameSource(ShuffleNameList(g, "DRGNNAME", kDragonNameCount));
-    ReadPlaceNames(paths_, g.state);
+    g.con.setWidth(40);
+    room_.persons = NameSource(ShuffleNameList(g, "VAELNAME", kPersonNameCount));
+    room_.dragons = NameSource(ShuffleNameList(g, "DRGNNAME", kDragonNameCount));
+    ReadPlaceNames(room_.paths, g.state);
     g.state.CharacterTable[0].name = "J'xen";
     g.state.DragonTable[0].name = "Quilth";
     korvanth::NewGame(g, turns);
@@ -54,34 +61,33 @@ void Session::NewGame(double turns) {
 void Session::LoadFixture(const std::string& saveText) {
     std::string why = ParseSave(saveText, g.state);
     ASSERT_EQ(why, "") << "fixture refused";
-    if (g.state.PlaceNames[0].empty()) ReadPlaceNames(paths_, g.state);
-    if (persons_.size() == 0) {
-        persons_ = NameSource(ReadDataItems(paths_, "VAELNAME.txt", kPersonNameCount));
-        dragons_ = NameSource(ReadDataItems(paths_, "DRGNNAME.txt", kDragonNameCount));
+    if (g.state.PlaceNames[0].empty()) ReadPlaceNames(room_.paths, g.state);
+    if (room_.persons.size() == 0) {
+        room_.persons = NameSource(ReadDataItems(room_.paths, "VAELNAME.txt", kPersonNameCount));
+        room_.dragons = NameSource(ReadDataItems(room_.paths, "DRGNNAME.txt", kDragonNameCount));
     }
 }
 
 void Session::OverrideDataFile(const std::string& name, const std::string& text) {
-    if (paths_.dataDirs.front() != dataDir_.path()) paths_.dataDirs.insert(paths_.dataDirs.begin(), dataDir_.path());
+    std::vector<std::string>& dirs = room_.paths.dataDirs;
+    if (dirs.front() != dataDir_.path()) dirs.insert(dirs.begin(), dataDir_.path());
     std::ofstream out(std::filesystem::path(dataDir_.path()) / name, std::ios::binary | std::ios::trunc);
     out << text;
 }
 
-int Session::Run(const std::function<void(Game&)>& body) {
-    int status = 0;
-    try {
-        try {
-            body(g);
-        } catch (const FarewellRequest&) {
-            Farewell(g);
-            farewell_ = true;
-            host_.finish(con_.screen());
-        }
-    } catch (const HostQuit& q) {
-        status = q.status;
-    }
+int Session::Run(RunOptions run) {
+    RunResult result = RunGame(room_, run);
+    // A test fails on an error, as it did before RunGame took them.
+    if (!result.error.empty()) ADD_FAILURE() << "the game stopped: " << result.failure();
+    farewell_ = farewell_ || result.farewellShown();
     parsed_ = false;
-    return status;
+    return result.status;
+}
+
+int Session::Run(const std::function<void(Game&)>& body) {
+    RunOptions run;
+    run.play = body;
+    return Run(run);
 }
 
 bool Session::Returns(const std::function<void(Game&)>& body) {
@@ -93,8 +99,12 @@ bool Session::Returns(const std::function<void(Game&)>& body) {
     return returned;
 }
 
-int Session::RunProgram() {
-    return Run([](Game& game) { StartUp(game, GameRoutines(), StartOptions{false}); });
+int Session::RunProgram() { return Run(RunOptions{}); }
+
+int Session::RunProgram(const Routines& routines) {
+    RunOptions run;
+    run.routines = &routines;
+    return Run(run);
 }
 
 const std::vector<Rows>& Session::screens() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A headless game session for tests: a script of keys, virtual time, and the
 // screens the game printed, kept as rows of text.
 #pragma once
@@ -12,6 +13,7 @@
 #include "core/console/console.h"
 #include "core/game.h"
 #include "platform/headless_host.h"
+#include "run/run_game.h"
 
 namespace korvanth::test {
 
@@ -45,8 +47,10 @@ public:
     // Runs `body` as Run does; true when it returned by itself, rather than
     // being cut short by the end of the script or the farewell.
     bool Returns(const std::function<void(Game&)>& body);
-    // The whole program as `korvanth --script` runs it (start-up and all).
+    // The whole program as `korvanth --script` runs it (start-up and all),
+    // with the game's own table of commands and events or the one given.
     int RunProgram();
+    int RunProgram(const Routines& routines);
 
     const std::vector<Rows>& screens();
     // Row `row` (1-based) of screen `index` (negative counts from the end).
@@ -57,7 +61,7 @@ public:
 
     HeadlessHost& host() { return host_; }
     const std::string& output() const { return outText_; }
-    const Paths& paths() const { return paths_; }
+    const Paths& paths() const { return room_.paths; }
     // Puts a data file of the test's own before the shipped ones.
     void OverrideDataFile(const std::string& name, const std::string& text);
 
@@ -70,13 +74,11 @@ private:
     bool parsed_ = false;
     bool farewell_ = false;
     HeadlessHost host_;
-    Console con_;
-    Random rng_;
-    NameSource persons_, dragons_;
-    Paths paths_;
+    GameOnHost room_;
+    int Run(RunOptions run);
 
 public:
-    Game g;
+    Game& g;
 };
 
 // The whole of a file, byte for byte (empty when it cannot be read).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program in a pseudo-terminal, for tests that need a terminal:
 // signals and the terminal's restoring, data files that vanish, replays.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command 4, the orders screen: its menu, every duty order and refusal, and the
 // Weyrlingmaster and Weyrsecond counts it keeps.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of an attack: the report, regard and morale for the Thread that
 // reached the ground (G) and the dead (K), the next Threadfall, and whole
 // battles and a whole game played without a key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The opening of an attack, the conditions drawn for it, and the board.
 #include <gtest/gtest.h>
 

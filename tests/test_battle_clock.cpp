@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fall: the engagement score and its roll, injury and death, the
 // engagement on the screen, the firestone request, the Queens' Wing, and the
 // battle clock's pace and end.

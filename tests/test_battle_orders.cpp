@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The orders of an attack at "COMMAND: ": their questions, every refusal,
 // what each one changes on the board and in the weyr, and the firestone run.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game clock: the date fields, the date line, one tick's order of checks
 // and the periodic update.
 #include <gtest/gtest.h>

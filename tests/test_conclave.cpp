@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dragonrider conclave: its host screens, the greeting and remarks, the
 // agenda, the riders' gains, the next host and time, and the price of
 // calling one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text screen model, line input, the key buffer, the bell and the tone
 // generator's timeline.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command 6, the crafthall request: its refusals, the request and answer
 // screens, the odds of a grant, and what a grant or a denial leaves.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command 5, delegate and recall wings: the menu, every refusal, the wing's
 // rating, the screens of a mission sent or called home, and its due time.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The farewell: which lines make a ballad, and where it stands on the screen.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults from outside, played on the real program in a pseudo-terminal: a
 // signal at any moment, a data file that goes away while the game runs. The
 // terminal must come back as it was (echo, line editing, the cursor shown,

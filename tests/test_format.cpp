@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number conventions: rounding, text to number, the standard number format,
 // the short form of reals and formatted printing.
 #include <gtest/gtest.h>

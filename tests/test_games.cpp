@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Regression games: whole games kept under tests/games, each a script (and,
 // when it begins with saves, a folder NAME.start of them), the screens it
 // printed (NAME.expected) and the saves it left (NAME.saves). Replayed by the

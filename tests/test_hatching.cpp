@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hatching: its counts and their lines, the Impressions and deaths, the
 // Queen egg and her holder, the sounds, and the next hatching time.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Orders 11 and 12 of the orders screen: the wing profile and the detail
 // listing by attribute or duty, with its recount and its stop at a key.
 #include <gtest/gtest.h>

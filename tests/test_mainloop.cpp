@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main loop's menu, its commands and its dispatch of events.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mating flight: the score and the odds it gives, the flight's screens,
 // its climbing queen and bronzes and its sounds, the recall of every wing,
 // and the end of the game when another bronze wins.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The weyr's standing: a negotiation's match and outcome, the shift of a
 // partner's regard, a wing coming home, the Lord Holders' conclave, a hosted
 // visitor and a notable's opinion.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pacer: the clock's ticks and a second schedule of steps beside them,
 // in virtual time, with and without the gathering of due work a terminal uses.
 #include <gtest/gtest.h>

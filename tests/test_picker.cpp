@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing a character by number or from the paged roster, and the title
 // line that names who he is.
 #include <gtest/gtest.h>

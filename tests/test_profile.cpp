@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character profile (command 1): the sketch and its wrapping, and the
 // profile screen of every part of the roster.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The korvanth program as a command-line user meets it: options, exit codes,
 // messages, and scripted runs that replay exactly.
 #include <gtest/gtest.h>
@@ -48,14 +49,24 @@ TEST(Program, HelpVersionAndBadOptions) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: korvanth"), std::string::npos);
     EXPECT_NE(help.out.find("--script FILE"), std::string::npos);
-    Result version = Korvanth("--version");
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out.rfind("korvanth ", 0), 0u);
     for (const char* bad : {"--bogus", "--speed 0", "--seed -4", "--script", "--script a --record b"}) {
         Result r = Korvanth(bad);
         EXPECT_EQ(r.status, 2) << bad;
         EXPECT_NE(r.out.find("korvanth --help"), std::string::npos) << bad;
     }
+}
+
+// --version in the GNU form: the program and its version, the copyright, the
+// licence, and that there is no warranty, one line each and nothing else.
+TEST(Program, TheVersionNamesTheCopyrightAndTheLicence) {
+    Result version = Korvanth("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "korvanth " KORVANTH_VERSION
+                           "\n"
+                           "Copyright (C) 2026 The KORVANTH developers\n"
+                           "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                           "This is free software: you are free to change and redistribute it.\n"
+                           "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 // Every option the help lists is one the program takes, each on one line

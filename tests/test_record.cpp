@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A session recorded on a real-time host replays headless to the same game.
 #include <gtest/gtest.h>
 
@@ -5,9 +6,7 @@
 #include <limits>
 #include <sstream>
 
-#include "core/farewell.h"
 #include "core/saveload.h"
-#include "core/startup.h"
 #include "platform/recording_host.h"
 #include "tests/harness.h"
 
@@ -89,22 +88,17 @@ TEST(Record, AReplayReachesTheSameGame) {
         std::ostringstream script;
         script << "# seed 5\n";
         TempDir saves;
-        Paths paths{{KORVANTH_SOURCE_DATA_DIR}, saves.path()};
+        RunOptions run;
+        run.paths = Paths{{KORVANTH_SOURCE_DATA_DIR}, saves.path()};
+        run.seed = 5;
         std::string recordedState;
         std::string recordedEnd;
         {
             RecordingHost recorder(typist, script);
-            Console con(recorder);
-            Random rng(5);
-            NameSource persons, dragons;
-            Game g{GameState{}, con, rng, persons, dragons, paths};
-            try {
-                StartUp(g, GameRoutines(), StartOptions{false});
-            } catch (const FarewellRequest&) {
-                Farewell(g);
-            }
-            recordedState = SaveText(g.state);
-            for (int r = 1; r <= 25; ++r) recordedEnd += con.screen().rowText(r) + "\n";
+            GameOnHost room(recorder, run);
+            RunGame(room, run);
+            recordedState = SaveText(room.game.state);
+            for (int r = 1; r <= 25; ++r) recordedEnd += room.con.screen().rowText(r) + "\n";
         }
         Session replay(script.str(), 5);
         replay.RunProgram();

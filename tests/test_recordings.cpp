@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole recorded games replayed headless: any change of behaviour shows as a
 // difference in the screens or in the saved game. After an intended change,
 // run the tests with KORVANTH_UPDATE_RECORDINGS=1 to write the new results,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hall of Weyrleaders: its lines, its order, a file that survives
 // unfinished appends and damage, and the program that fills and prints it.
 #include <gtest/gtest.h>
@@ -17,12 +18,7 @@ using namespace korvanth::test;
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string Slurp(const std::string& path) { return ReadFileText(path); }
 
 void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -187,30 +183,24 @@ TEST(HallFile, AHallThatCannotBeReadOrWrittenIsReportedNotFatal) {
 
 namespace {
 
-struct RunResult {
+struct Ran {
     int status;
     std::string out, err;
 };
 
-RunResult Korvanth(const TempDir& dir, const std::string& args) {
+Ran Korvanth(const TempDir& dir, const std::string& args) {
     std::string errPath = dir.path() + "/stderr.txt";
-    std::string cmd = std::string("'") + KORVANTH_BINARY + "' " + args + " 2>'" + errPath + "' </dev/null";
-    RunResult r{-1, {}, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    r.err = Slurp(errPath);
-    return r;
+    int st = -1;
+    std::string out =
+        CaptureCommand(std::string("'") + KORVANTH_BINARY + "' " + args + " 2>'" + errPath + "' </dev/null", st);
+    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out, Slurp(errPath)};
 }
 
+// A --script game that goes into the hall, as a game in the terminal does.
 std::string Script(const TempDir& dir, const std::string& keys) {
     std::string path = dir.path() + "/script.txt";
     Put(path, keys);
-    return "--script '" + path + "'";
+    return "--hall --script '" + path + "'";
 }
 
 const char* const kGameThenEsc = "type J'xen\nenter\ntype quilth\nenter\ntype 2\nenter\ntype x\nwait 30\nesc\n";
@@ -220,20 +210,20 @@ const char* const kGameThenEsc = "type J'xen\nenter\ntype quilth\nenter\ntype 2\
 TEST(HallProgram, EscAddsTheGameAndTheFarewellIsUntouched) {
     TempDir dir, save, other;
     const std::string saveArg = " --save-dir '" + save.path() + "'";
-    RunResult first = Korvanth(dir, Script(dir, kGameThenEsc) + saveArg);
+    Ran first = Korvanth(dir, Script(dir, kGameThenEsc) + saveArg);
     EXPECT_EQ(first.status, 0);
     EXPECT_EQ(first.err, "");
     EXPECT_EQ(Slurp(save.path() + "/" + kHallFileName), "J'xen\tQuilth\t0.180\t-\tleft\n");
 
     // A damaged hall is told on standard error; the screens stay the same.
     Put(save.path() + "/" + kHallFileName, "J'xen\tQuilth\t0.180\t-\tleft\nbroken\n");
-    RunResult again = Korvanth(dir, Script(dir, kGameThenEsc) + saveArg);
+    Ran again = Korvanth(dir, Script(dir, kGameThenEsc) + saveArg);
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.out, first.out);
     EXPECT_NE(again.err.find("korvanth: the hall of Weyrleaders"), std::string::npos) << again.err;
     EXPECT_NE(again.err.find("kept as"), std::string::npos) << again.err;
 
-    RunResult hall = Korvanth(dir, "--records" + saveArg);
+    Ran hall = Korvanth(dir, "--records" + saveArg);
     EXPECT_EQ(hall.status, 0);
     EXPECT_EQ(hall.out,
               "The hall of Weyrleaders: 2 games\n\n"
@@ -244,10 +234,22 @@ TEST(HallProgram, EscAddsTheGameAndTheFarewellIsUntouched) {
               "The hall of Weyrleaders is empty: no game has ended yet.\n");
 }
 
+TEST(HallProgram, AScriptGoesIntoTheHallOnlyWhenAsked) {
+    TempDir dir, save, script;
+    const std::string path = script.path() + "/script.txt";
+    Put(path, kGameThenEsc);
+    Ran r = Korvanth(dir, "--script '" + path + "' --save-dir '" + save.path() + "'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("@screen"), std::string::npos);  // the farewell was shown
+    EXPECT_FALSE(std::filesystem::exists(save.path() + "/" + kHallFileName));
+    Ran help = Korvanth(dir, "--help");
+    EXPECT_NE(help.out.find("--hall"), std::string::npos);
+}
+
 TEST(HallProgram, AFarewellBeforeTheGameBeganAddsNothing) {
     TempDir dir, save;
     for (const char* keys : {"esc\n", "type J'xen\nenter\ntype quilth\nenter\nesc\n"}) {
-        RunResult r = Korvanth(dir, Script(dir, keys) + " --save-dir '" + save.path() + "'");
+        Ran r = Korvanth(dir, Script(dir, keys) + " --save-dir '" + save.path() + "'");
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("@screen"), std::string::npos);  // the farewell was shown
         EXPECT_FALSE(std::filesystem::exists(save.path() + "/" + kHallFileName)) << keys;
@@ -257,7 +259,7 @@ TEST(HallProgram, AFarewellBeforeTheGameBeganAddsNothing) {
 TEST(HallProgram, AHallThatCannotBeReadFailsTheListing) {
     TempDir dir, save;
     std::filesystem::create_directory(save.path() + "/" + kHallFileName);
-    RunResult r = Korvanth(dir, "--records --save-dir '" + save.path() + "'");
+    Ran r = Korvanth(dir, "--records --save-dir '" + save.path() + "'");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot read the hall of Weyrleaders"), std::string::npos) << r.err;
     EXPECT_EQ(Korvanth(dir, "--records --script x").status, 2);

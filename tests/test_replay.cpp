@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Watching a recording: the replay is the recorded game at the recorded
 // pace, it stops the moment its screen differs from the one recorded, and
 // Esc ends it. In-process with stand-ins for the terminal, then the program
@@ -10,9 +11,7 @@
 #include <limits>
 #include <sstream>
 
-#include "core/farewell.h"
 #include "core/saveload.h"
-#include "core/startup.h"
 #include "platform/recording_host.h"
 #include "platform/replay_host.h"
 #include "tests/harness.h"
@@ -74,22 +73,10 @@ std::vector<std::pair<double, Key>> Keys(std::initializer_list<std::pair<double,
 
 // Plays a whole game on `host` as the program does; the exit status.
 int Play(Host& host, const std::string& saveDir, std::uint64_t seed) {
-    Console con(host);
-    Random rng(seed);
-    NameSource persons, dragons;
-    Paths paths{{KORVANTH_SOURCE_DATA_DIR}, saveDir};
-    Game g{GameState{}, con, rng, persons, dragons, paths};
-    try {
-        try {
-            StartUp(g, GameRoutines(), StartOptions{false});
-        } catch (const FarewellRequest&) {
-            Farewell(g);
-            host.finish(con.screen());
-        }
-    } catch (const HostQuit& q) {
-        return q.status;
-    }
-    return 0;
+    RunOptions run;
+    run.paths = Paths{{KORVANTH_SOURCE_DATA_DIR}, saveDir};
+    run.seed = seed;
+    return RunGame(host, run).status;
 }
 
 // The save the sessions load: a new game, its events far off.

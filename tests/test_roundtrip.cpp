@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the game writes must always load, and load back to the same bytes: games
 // played from many seeds and starting times, checked after every command and
 // every event the main loop runs (the menu, where a save is made, comes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saved games: the file format, the letter screen, and refusals that never
 // lose a game.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scenes the events and the battle share: a rider's death, the flight
 // call, the clearing of the battle's bottom rows.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The soak bot's own tests: its checks catch each kind of broken state, its
 // runs replay exactly in the real program, and what it finds comes with a
 // script that leads to the very moment it was found.
@@ -136,12 +137,12 @@ TEST(SoakChecks, ASaveThatReadsBackDifferentlyIsCaught) {
 TEST(SoakRuns, ReplayExactlyInTheProgram) {
     for (std::uint64_t seed : {8u, 16u, 55u}) {
         TempDir saves, start, scripts;
-        RunOptions o;
+        soak::RunOptions o;
         o.dataDir = KORVANTH_SOURCE_DATA_DIR;
         o.saveDir = saves.path();
         o.startSavesDir = start.path() + "/saves";
-        RunResult r = RunOne(seed, o);
-        ASSERT_EQ(r.outcome, RunResult::Ended) << seed << ": " << r.what;
+        soak::RunResult r = RunOne(seed, o);
+        ASSERT_EQ(r.outcome, soak::RunResult::Ended) << seed << ": " << r.what;
         ASSERT_FALSE(r.finalScreen.empty());
         EXPECT_GT(r.sessions, 1) << seed;
         fs::path script = fs::path(scripts.path()) / "run.script";
@@ -190,26 +191,26 @@ Routines Spinning() {
 TEST(SoakRuns, FindingsComeWithAScriptToTheirMoment) {
     struct Case {
         Routines (*routines)();
-        RunResult::Outcome outcome;
+        soak::RunResult::Outcome outcome;
         const char* what;
     };
     const Case cases[] = {
-        {SpoiltRegard, RunResult::Violation, ": character 126 regard is 0"},
-        {StuckConclaves, RunResult::Violation, "after event 3: ConclaveTime"},
-        {Spinning, RunResult::Hang, "spins"},
+        {SpoiltRegard, soak::RunResult::Violation, ": character 126 regard is 0"},
+        {StuckConclaves, soak::RunResult::Violation, "after event 3: ConclaveTime"},
+        {Spinning, soak::RunResult::Hang, "spins"},
     };
     for (const Case& c : cases) {
         TempDir saves, start;
-        RunOptions o;
+        soak::RunOptions o;
         o.dataDir = KORVANTH_SOURCE_DATA_DIR;
         o.saveDir = saves.path();
         o.startSavesDir = start.path() + "/saves";
         o.routines = c.routines;
-        RunResult r = RunOne(11, o);
+        soak::RunResult r = RunOne(11, o);
         EXPECT_EQ(r.outcome, c.outcome) << c.what << ": " << r.what;
         EXPECT_NE(r.what.find(c.what), std::string::npos) << r.what;
         ASSERT_FALSE(r.screen.empty()) << c.what;
-        if (c.outcome == RunResult::Violation) {
+        if (c.outcome == soak::RunResult::Violation) {
             // The script's last screen, played from the saves its session
             // began with, is the screen at the finding.
             ASSERT_EQ(r.script.rfind("# seed ", 0), 0u);
@@ -217,7 +218,8 @@ TEST(SoakRuns, FindingsComeWithAScriptToTheirMoment) {
             for (const auto& f : fs::directory_iterator(o.startSavesDir))
                 fs::copy_file(f.path(), fs::path(s.paths().saveDir) / f.path().filename(),
                               fs::copy_options::overwrite_existing);
-            s.Run([&](Game& g) { StartUp(g, c.routines(), StartOptions{false}); });
+            const Routines routines = c.routines();
+            s.RunProgram(routines);
             ASSERT_FALSE(s.screens().empty());
             std::string last = "@screen\n";
             for (const auto& row : s.screens().back()) last += row + "\n";

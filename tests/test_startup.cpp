@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the player's three questions with their refusals, the start line,
 // and the weyr a new game builds.
 #include <gtest/gtest.h>

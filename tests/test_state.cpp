@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The packed character and dragon codes and the weyrcraft's effects.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "core/state.h"
 
@@ -84,4 +87,33 @@ TEST(State, WeyrcraftEffect) {
     EXPECT_EQ(s.CurrentCharacter, 134);
     EXPECT_EQ(s.Morale, 3);
     EXPECT_EQ(s.Digit5, 3);
+}
+
+// A roster slot's place: the weyrs for 123..129, the crafts for both the
+// weyrcraft 130..134 and the Craftmasters 135..139, the holds for 140..165.
+TEST(State, PlaceOfARosterSlot) {
+    GameState s;
+    for (int p = 0; p < kPlaceCount; ++p) s.PlaceNames[static_cast<std::size_t>(p)] = "place " + std::to_string(p);
+    const struct {
+        int slot, place;
+    } cases[] = {{123, 0}, {129, 6}, {130, 7}, {134, 11}, {135, 7}, {139, 11}, {140, 12}, {146, 18}, {165, 37}};
+    for (const auto& c : cases) EXPECT_EQ(PlaceOf(s, c.slot), "place " + std::to_string(c.place)) << c.slot;
+    EXPECT_FALSE(IsPlainHolder(142));
+    EXPECT_TRUE(IsPlainHolder(143));
+    EXPECT_TRUE(IsPlainHolder(146));
+    EXPECT_FALSE(IsPlainHolder(147));
+}
+
+// The two counts follow codes 3 and 9 only, either way.
+TEST(State, DutyCountsFollowTheirCodes) {
+    GameState s;
+    s.WeyrlingmasterCount = 2;
+    s.WeyrsecondCount = 1;
+    for (int code = 0; code <= 9; ++code) CountDuty(s, code, 1);
+    EXPECT_EQ(s.WeyrlingmasterCount, 3);
+    EXPECT_EQ(s.WeyrsecondCount, 2);
+    for (int code = 0; code <= 9; ++code) CountDuty(s, code, -1);
+    CountDuty(s, kDutyWeyrsecond, -1);
+    EXPECT_EQ(s.WeyrlingmasterCount, 2);
+    EXPECT_EQ(s.WeyrsecondCount, 0);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal Host's parts that need no terminal: the key decoder, the text
 // layout of its notices, the signal watch and the hiding of standard error.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal game in a pseudo-terminal, read by a small terminal emulator:
 // where the player sees the cursor, the cells around the game, the notice of
 // a terminal too small. The session is recorded (--record), which skips the

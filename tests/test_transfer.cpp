@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command 3, transfer dragonrider: the checks and their messages, the
 // destination lines, the swap, and the morale and experience changes of a move.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame the browser page draws from: the page reads it by offsets, so
 // its layout is checked byte for byte.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command 7, weyr command: the menu, the three days' screens and effects, the
 // day that passes, and Cancel.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The events of weyr life: deaths among the notables, the weyrwomen and the
 // riders, a crafthall's recall, plague, a weyrwoman's visit, a mating flight at
 // another weyr, and the deaths the periodic update brings.

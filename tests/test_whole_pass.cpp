@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole Pass played headless, from the Ninth Interval to the Tenth: the
 // clock raises every event of weyr life and diplomacy, each runs its scene,
 // none comes again at once, none hangs, and the state stays sound for a save.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wing ratings and the dragonwing status board.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The imports of platform/web_host.cpp. Each hands its call to the page's
 // bridge (Module.korvanth, set up by app.js) so that the logic stays in
 // plain modules the page and the tests can load.

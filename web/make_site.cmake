@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Copies the page into the site folder and writes its service worker, whose
 # cache name is a hash of every file it keeps for offline play.
 file(GLOB page_files "${PAGE}/*")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs inside korvanth.js before main: the save folder is IndexedDB's, read
 // back before the game starts, and written back after every file the game
 // closes or renames there (a save, the shuffled name lists).

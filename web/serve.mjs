@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A static file server for the built page, on the loopback address only:
 //   node web/serve.mjs SITE_DIR [PORT]     (PORT 0 picks a free one)
 // It prints "serving http://127.0.0.1:PORT/" once it listens. Used by

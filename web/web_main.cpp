@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // korvanth in a browser page: the page passes its parameters as arguments,
 // the data files are preloaded into /data and the saves live in /saves, which
 // the page keeps in IndexedDB.
@@ -7,13 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "app/routines_table.h"
-#include "core/console/console.h"
 #include "core/datafiles.h"
-#include "core/farewell.h"
-#include "core/game.h"
-#include "core/startup.h"
 #include "platform/web_host.h"
+#include "run/run_game.h"
 
 namespace {
 
@@ -53,35 +50,23 @@ WebOptions ParseArgs(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const WebOptions o = ParseArgs(argc, argv);
-    Paths paths;
-    paths.dataDirs.push_back("/data");
-    paths.saveDir = "/saves";
+    RunOptions run;
+    run.paths.dataDirs.push_back("/data");
+    run.paths.saveDir = "/saves";
     WebHost host;
     try {
-        ReadDataItems(paths, "VAELNAME.txt", kPersonNameCount);
-        ReadDataItems(paths, "DRGNNAME.txt", kDragonNameCount);
-        ReadDataItems(paths, "placname.dat", kPlaceCount);
-
-        PaceOptions pace;
-        pace.speed = o.speed;
-        pace.tickBatchSeconds = 1.0 / 12;
-        Console con(host, pace);
-        Random rng(
-            o.seed.value_or(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())));
-        NameSource persons, dragons;
-        Game g{GameState{}, con, rng, persons, dragons, paths};
-        const Routines routines = GameRoutines();
-        try {
-            StartUp(g, routines, StartOptions{true});
-        } catch (const FarewellRequest&) {
-            Farewell(g);
-            host.finish(con.screen());
-        }
+        ReadDataItems(run.paths, "VAELNAME.txt", kPersonNameCount);
+        ReadDataItems(run.paths, "DRGNNAME.txt", kDragonNameCount);
+        ReadDataItems(run.paths, "placname.dat", kPlaceCount);
     } catch (const DataFileError& e) {
         std::cerr << "korvanth: " << e.what() << "\n";
-        return 1;
-    } catch (const HostQuit& q) {
-        return q.status;
+        return kExitFailure;
     }
-    return 0;
+    run.seed = o.seed.value_or(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    run.pace.speed = o.speed;
+    run.pace.tickBatchSeconds = 1.0 / 12;
+    run.opening = true;
+    const RunResult result = RunGame(host, run);
+    if (const std::string failure = result.failure(); !failure.empty()) std::cerr << "korvanth: " << failure << "\n";
+    return result.status;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console the game talks to: the DOS text screen, the keyboard buffer, the
 // tone generator and the pacer that owns time. Game code never reads a clock,
 // never sleeps and never sees a Host: every wait goes through here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number conventions of the game: how numbers print, how typed text becomes a
 // number, how reals become whole numbers. Pure functions, no state.
 #pragma once

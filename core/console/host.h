@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The only door between the game and the outside world. Everything above
 // core/console sees a Console; only the console talks to a Host.
 #pragma once

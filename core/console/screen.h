@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DOS text screen as a model: 25 rows of 40 or 80 cells, a cursor, the
 // current colours and a scrolling window. Rows and columns count from 1.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` to a fresh prefix puts each file in its FHS place, and the
 # installed program finds its data there without being told.
 # Usage: install.sh BUILD_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual page renders without a warning from man and groff, and tells of
 # every option that `korvanth --help` lists.
 # Usage: manpage.sh PAGE KORVANTH

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package, checks it with lintian, installs it with apt,
 # plays a scripted game with the installed program, and removes it again.
 # Needs root and apt; skipped (status 77) elsewhere.
@@ -46,7 +47,7 @@ for lib in libncursesw6 libsdl2-2.0-0; do
 done
 [[ "$depends" != *-dev* ]] || fail "the package depends on a -dev package"
 version=$(dpkg-deb -f "$deb" Version)
-built=$("$build/app/korvanth" --version)
+built=$("$build/app/korvanth" --version | sed -n 1p)
 [ "$built" = "korvanth $version" ] || fail "the package carries $version, the program says '$built'"
 
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=120 "$deb" >"$work/apt.log" 2>&1 ||
@@ -54,7 +55,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=120
 installed=1
 game=/usr/games/korvanth
 [ -x "$game" ] || fail "$game is not there"
-[ "$("$game" --version)" = "korvanth $version" ] || fail "the installed program has another version"
+[ "$("$game" --version | sed -n 1p)" = "korvanth $version" ] || fail "the installed program has another version"
 "$game" --help | grep -qx "Data files: /usr/share/korvanth" ||
   fail "the installed program does not find its data in /usr/share/korvanth"
 # A machine whose dpkg leaves manual pages out (path-exclude) has none to find.
@@ -81,7 +82,7 @@ enter
 screen
 esc
 KEYS
-env -i HOME="$home" PATH=/usr/bin:/bin "$game" --script "$work/game.txt" >"$work/game.out" 2>&1 ||
+env -i HOME="$home" PATH=/usr/bin:/bin "$game" --hall --script "$work/game.txt" >"$work/game.out" 2>&1 ||
   { cat "$work/game.out"; fail "the scripted game did not end cleanly"; }
 grep -q "DRAGONWING STATUS" "$work/game.out" || { cat "$work/game.out"; fail "the status board was not shown"; }
 [ "$(grep -c '^@screen$' "$work/game.out")" -eq 2 ] || fail "the game did not end with its farewell"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an idle tab at the menu costs: the page is played to the menu in
 // headless Chromium, the DevTools connection is dropped (it has a cost of its
 // own), and the CPU time of every Chromium process is read from /proc over a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web page played in a real browser: Chromium, headless, driven by
 // playwright-core. It starts a game as a player would, reads the screen from
 // the page's text, runs commands, saves, reloads and loads, checks the

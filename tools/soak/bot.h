@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The soak's player: random keys, biased toward what the game's prompts take
 // (menu numbers, character and wing numbers, letters, Enter), with the odd
 // empty line, 300-character line, Backspace, comma and Esc, and waits that let

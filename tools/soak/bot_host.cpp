@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/soak/bot_host.h"
 
 #include <unistd.h>
@@ -15,110 +16,94 @@ constexpr std::uint64_t kSpinCalls = 20'000'000;
 // whole Pass at the normal pace is under 10000.
 constexpr double kRunawaySeconds = 200000;
 
-std::string WaitText(double s) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "wait %.17g", s);
-    return buf;
-}
 }  // namespace
 
-void ScriptWriter::trace(const std::string& line) {
-    if (traceFd_ < 0) return;
-    std::string l = line + "\n";
-    const char* p = l.data();
-    std::size_t left = l.size();
-    while (left > 0) {
-        ssize_t n = ::write(traceFd_, p, left);
-        if (n <= 0) return;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+SoakScript::SoakScript(int traceFd, int screenEvery)
+    : traceFd_(traceFd),
+      screenEvery_(screenEvery),
+      script_([this](const std::string& line) { text_ += line + "\n"; }),
+      trace_(
+          [this](const std::string& line) {
+              if (traceFd_ < 0) return;
+              std::string l = line + "\n";
+              const char* p = l.data();
+              std::size_t left = l.size();
+              while (left > 0) {
+                  ssize_t n = ::write(traceFd_, p, left);
+                  if (n <= 0) return;
+                  p += n;
+                  left -= static_cast<std::size_t>(n);
+              }
+          },
+          false) {}
+
+void SoakScript::each(const std::function<void(ScriptWriter&)>& write) {
+    write(script_);
+    write(trace_);
 }
 
-void ScriptWriter::comment(const std::string& text) {
-    flushTyped();
-    text_ += "# " + text + "\n";
-    trace("# " + text);
+void SoakScript::comment(const std::string& text) {
+    each([&](ScriptWriter& w) { w.comment(text); });
 }
 
-void ScriptWriter::flushTyped() {
-    if (typed_.empty()) return;
-    text_ += "type " + typed_ + "\n";
-    typed_.clear();
+void SoakScript::seed(std::uint64_t seed) {
+    each([&](ScriptWriter& w) { w.seed(seed); });
 }
 
-void ScriptWriter::add(const Step& step) {
-    addStep(step);
+void SoakScript::speed(double speed) {
+    each([&](ScriptWriter& w) { w.speed(speed); });
+}
+
+void SoakScript::add(const Step& step) {
+    ++steps_;
+    if (step.kind == Step::Wait)
+        each([&](ScriptWriter& w) { w.wait(step.seconds); });
+    else
+        each([&](ScriptWriter& w) { w.key(step.key); });
     if (screenEvery_ > 0 && steps_ % static_cast<std::size_t>(screenEvery_) == 0) line("screen");
 }
 
-void ScriptWriter::addStep(const Step& step) {
-    ++steps_;
-    if (step.kind == Step::Wait) {
-        flushTyped();
-        text_ += WaitText(step.seconds) + "\n";
-        trace(WaitText(step.seconds));
-        return;
-    }
-    if (step.key >= 32 && step.key <= 126) {
-        typed_ += static_cast<char>(step.key);
-        trace("type " + std::string(1, static_cast<char>(step.key)));
-        return;
-    }
-    flushTyped();
-    const char* word = step.key == kKeyEnter ? "enter" : step.key == kKeyEsc ? "esc" : "backspace";
-    text_ += std::string(word) + "\n";
-    trace(word);
+void SoakScript::line(const std::string& text) {
+    each([&](ScriptWriter& w) { w.line(text); });
 }
 
-void ScriptWriter::line(const std::string& text) {
-    flushTyped();
-    text_ += text + "\n";
-    trace(text);
-}
-
-std::string ScriptWriter::text() {
-    flushTyped();
+std::string SoakScript::text() {
+    script_.flush();
     return text_;
 }
 
-BotHost::BotHost(std::function<Step(const Screen*)> next, std::function<void()> atWait, ScriptWriter& script)
+BotHost::BotHost(std::function<Step(const Screen*)> next, std::function<void()> atWait, SoakScript& script)
     : next_(std::move(next)), atWait_(std::move(atWait)), script_(script) {}
 
 void BotHost::pollInput(std::vector<Key>& keys, bool idle) {
     if (++callsSinceProgress_ > kSpinCalls) throw SoakHang{"the game spins without sleeping and without taking a key"};
-    if (!idle) return;
-    lastIdle_ = now_;
-    // While a wait's time runs the game waits for the player too; the state
-    // is looked at now and then, not at every tick.
-    if (now_ < waitUntil_ && now_ - lastCheck_ >= checkEvery) {
-        lastCheck_ = now_;
-        atWait_();
-    }
-    while (now_ >= waitUntil_) {
-        lastCheck_ = now_;
-        atWait_();
-        Step step = next_(screen_);
-        script_.add(step);
-        progress();
-        if (step.kind == Step::Wait) {
-            waitUntil_ = now_ + step.seconds;
-            if (step.seconds > 0) return;
-        } else {
-            keys.push_back(step.key);
-            return;
-        }
-    }
+    clock_.poll(
+        keys, idle,
+        [&] {
+            lastCheck_ = clock_.now();
+            atWait_();
+            Step step = next_(screen_);
+            script_.add(step);
+            progress();
+            return step.kind == Step::Wait ? ScriptStep{ScriptStep::Wait, 0, step.seconds}
+                                           : ScriptStep{ScriptStep::Key, step.key, 0};
+        },
+        [&] {
+            lastIdle_ = clock_.now();
+            // While a wait's time runs the game waits for the player too; the
+            // state is looked at now and then, not at every tick.
+            if (clock_.waiting() && clock_.now() - lastCheck_ >= checkEvery) {
+                lastCheck_ = clock_.now();
+                atWait_();
+            }
+        });
 }
 
 void BotHost::sleepUntil(double t) {
-    if (waitUntil_ > now_ && waitUntil_ < t) t = waitUntil_;
+    t = clock_.wake(t);
     if (std::isinf(t)) throw SoakHang{"the game sleeps for ever without asking for a key"};
-    if (t > now_) {
-        now_ = t;
-        progress();
-    }
-    if (now_ - lastIdle_ > kRunawaySeconds)
+    if (clock_.advance(t)) progress();
+    if (clock_.now() - lastIdle_ > kRunawaySeconds)
         throw SoakHang{"the game runs on for hours of game pacing without once waiting for the player"};
 }
 

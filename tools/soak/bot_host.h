@@ -1,5 +1,7 @@
-// The soak's Host: the headless Host's virtual clock and key rules, with keys
-// chosen on the spot by a bot instead of read from a script. Every key and
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The soak's Host: the headless Host's virtual clock and key rule (a
+// ScriptClock, platform/script.h), with keys chosen on the spot by a bot
+// instead of read from a script. Every key and
 // wait it hands over is written down in the script format, so `korvanth
 // --script` replays the very same game: keys enter the buffer only when the
 // game waits for the player with an empty buffer, and a wait lets its time
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "core/console/host.h"
+#include "platform/script.h"
 
 namespace korvanth {
 class Screen;
@@ -26,14 +29,19 @@ struct Step {
     double seconds = 0;
 };
 
-// The steps of a run as script text. With a trace file, every step is also
-// written to it at once, so the script survives a crash of the run itself.
-class ScriptWriter {
+// The steps of a run as script text (platform/script.h writes it). With a
+// trace file, every step is also written to it at once, so the script
+// survives a crash of the run itself.
+class SoakScript {
 public:
     // With `screenEvery`, a "screen" line follows every so many steps, so the
     // script shows the game as it goes (a script for the regression games).
-    explicit ScriptWriter(int traceFd = -1, int screenEvery = 0) : traceFd_(traceFd), screenEvery_(screenEvery) {}
+    explicit SoakScript(int traceFd = -1, int screenEvery = 0);
+    SoakScript(const SoakScript&) = delete;
+    SoakScript& operator=(const SoakScript&) = delete;
     void comment(const std::string& text);
+    void seed(std::uint64_t seed);
+    void speed(double speed);
     void add(const Step& step);
     // Extra lines after the steps (a moment and a screen).
     void line(const std::string& text);
@@ -41,14 +49,13 @@ public:
     std::size_t steps() const { return steps_; }
 
 private:
-    void addStep(const Step& step);
-    void flushTyped();
-    void trace(const std::string& line);
+    void each(const std::function<void(ScriptWriter&)>& write);
 
     int traceFd_;
     int screenEvery_;
     std::string text_;
-    std::string typed_;  // printable keys not yet written as one line
+    ScriptWriter script_;  // into text_, typing gathered
+    ScriptWriter trace_;   // into the trace file, each key at once
     std::size_t steps_ = 0;
 };
 
@@ -63,11 +70,11 @@ class BotHost : public Host {
 public:
     // `next` chooses the player's next step; `atWait` runs at every moment the
     // game waits for the player, before the bot acts (the invariant checks).
-    BotHost(std::function<Step(const Screen*)> next, std::function<void()> atWait, ScriptWriter& script);
+    BotHost(std::function<Step(const Screen*)> next, std::function<void()> atWait, SoakScript& script);
 
     void present(const Screen& screen) override { screen_ = &screen; }
     void pollInput(std::vector<Key>& keys, bool idle) override;
-    double now() override { return now_; }
+    double now() override { return clock_.now(); }
     void sleepUntil(double t) override;
     Audio& audio() override { return audio_; }
     bool audioAvailable() override { return false; }
@@ -90,11 +97,10 @@ private:
 
     std::function<Step(const Screen*)> next_;
     std::function<void()> atWait_;
-    ScriptWriter& script_;
+    SoakScript& script_;
     const Screen* screen_ = nullptr;
     Silent audio_;
-    double now_ = 0;
-    double waitUntil_ = 0;
+    ScriptClock clock_;
     double lastCheck_ = 0;
     double lastIdle_ = 0;
     std::uint64_t callsSinceProgress_ = 0;

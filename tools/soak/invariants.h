@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What must hold of the game state whenever the game waits for the player,
 // whatever was typed before: the rules keep these, and a save and a later
 // screen rely on them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // korvanth-soak: plays many whole games with random keys and reports every
 // crash, hang and broken rule with a script that replays it in korvanth.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/soak/soak_run.h"
 
 #include <unistd.h>
@@ -16,11 +17,12 @@
 #include "core/clock.h"
 #include "core/console/console.h"
 #include "core/datafiles.h"
-#include "core/farewell.h"
 #include "core/mainloop.h"
 #include "core/saveload.h"
 #include "core/startup.h"
 #include "platform/headless_host.h"
+#include "platform/script.h"
+#include "run/run_game.h"
 
 namespace korvanth::soak {
 
@@ -43,12 +45,6 @@ std::string ScreenText(const Screen& screen) {
     std::ostringstream out;
     HeadlessHost::PrintScreen(screen, out);
     return out.str();
-}
-
-std::string MomentText(double t) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "at %.17g", t);
-    return buf;
 }
 
 int OverdueDelegations(const GameState& s) {
@@ -258,12 +254,13 @@ void PrepareSaveDir(const RunPlan& plan, const RunOptions& o) {
 std::string ReloadFixture(const RunPlan& plan, const std::string& dataDir) {
     std::ostringstream sink;
     HeadlessHost host({}, sink);
-    Console con(host);
-    Random rng(plan.seed * 2654435761u + 17);
-    Paths paths{{dataDir}, {}};
-    NameSource persons(ReadDataItems(paths, "VAELNAME.txt", 225));
-    NameSource dragons(ReadDataItems(paths, "DRGNNAME.txt", 184));
-    Game g{GameState{}, con, rng, persons, dragons, paths};
+    korvanth::RunOptions run;
+    run.paths = Paths{{dataDir}, {}};
+    run.seed = plan.seed * 2654435761u + 17;
+    GameOnHost room(host, run);
+    room.persons = NameSource(ReadDataItems(room.paths, "VAELNAME.txt", 225));
+    room.dragons = NameSource(ReadDataItems(room.paths, "DRGNNAME.txt", 184));
+    Game& g = room.game;
     g.state.CharacterTable[0].name = "R'lan";
     g.state.DragonTable[0].name = "Kevranth";
     NewGame(g, plan.reloadTurns);
@@ -309,13 +306,9 @@ void PlaySession(const RunPlan& plan, int session, const RunOptions& o, const Na
         fs::remove_all(o.startSavesDir, ec);
         fs::copy(o.saveDir, o.startSavesDir, fs::copy_options::recursive, ec);
     }
-    ScriptWriter script(o.traceFd, o.screenEvery);
-    script.comment("seed " + std::to_string(plan.seed));
-    if (plan.speed != 1) {
-        std::ostringstream sp;
-        sp << plan.speed;
-        script.comment("speed " + sp.str());
-    }
+    SoakScript script(o.traceFd, o.screenEvery);
+    script.seed(plan.seed);
+    if (plan.speed != 1) script.speed(plan.speed);
     script.comment("played by korvanth-soak: run " + std::to_string(result.seed) + ", session " +
                    std::to_string(session + 1) + (startsWithSaves ? "; start with the save folder beside it" : ""));
 
@@ -329,43 +322,39 @@ void PlaySession(const RunPlan& plan, int session, const RunOptions& o, const Na
             return step;
         },
         [&] { observer->atWait(); }, script);
-    PaceOptions pace;
-    pace.speed = plan.speed;
-    Console con(host, pace);
-    Random rng(plan.seed);
-    NameSource persons, dragons;
-    Paths paths{{o.dataDir}, o.saveDir};
-    Game g{GameState{}, con, rng, persons, dragons, paths};
-    bot = std::make_unique<Bot>(plan, g.state, carry.steps, carry.endTime);
     Routines real = o.routines ? o.routines() : GameRoutines();
+    Routines watched;
+    korvanth::RunOptions run;
+    run.paths = Paths{{o.dataDir}, o.saveDir};
+    run.seed = plan.seed;
+    run.pace.speed = plan.speed;
+    run.routines = &watched;
+    GameOnHost room(host, run);
+    Game& g = room.game;
+    bot = std::make_unique<Bot>(plan, g.state, carry.steps, carry.endTime);
     observer = std::make_unique<Observer>(g, real, result, limits, o, *bot);
     gObserver = observer.get();
-    Routines watched = Watched(real);
+    watched = Watched(real);
 
     auto finding = [&](RunResult::Outcome outcome, const std::string& what, bool showScreen) {
         result.outcome = outcome;
         result.what = what;
         if (showScreen && host.screen()) {
-            script.line(MomentText(host.now()));
+            script.line(MomentLine(host.now()));
             script.line("screen");
             result.screen = ScreenText(*host.screen());
         }
     };
     try {
-        try {
-            StartUp(g, watched, StartOptions{false});
-        } catch (const FarewellRequest&) {
-            Farewell(g);
-            host.finish(con.screen());
-        }
+        korvanth::RunResult ran = RunGame(room, run);
+        if (ran.end == korvanth::RunResult::End::DataError)
+            finding(RunResult::Violation, "the game stopped: " + ran.error, false);
+        else if (ran.end == korvanth::RunResult::End::Unexpected)
+            finding(RunResult::Crash, "uncaught exception: " + ran.error, false);
     } catch (const SoakViolation& v) {
         finding(RunResult::Violation, v.what, true);
     } catch (const SoakHang& h) {
         finding(RunResult::Hang, h.what, true);
-    } catch (const DataFileError& e) {
-        finding(RunResult::Violation, std::string("the game stopped: ") + e.what(), false);
-    } catch (const std::exception& e) {
-        finding(RunResult::Crash, std::string("uncaught exception: ") + e.what(), false);
     } catch (...) {
         finding(RunResult::Crash, "uncaught exception of an unknown type", false);
     }

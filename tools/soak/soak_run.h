@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One soak run: a whole game played in this process by the bot against the
 // headless clock, with the invariants checked at every moment the game waits
 // for the player and after every command and event. A lost mating flight

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page around the game: starts it on the first key or click, carries
 // keys in and frames, tones and the clock out (Module.korvanth, the bridge
 // that korvanth_library.js calls), keeps the saves in IndexedDB and offers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's one voice through Web Audio: square-wave tones queued one after
 // another like a PC speaker's, and the bell over them. Browsers open sound
 // only after a key or a click, so tones asked for before then are dropped;

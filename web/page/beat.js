@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page's one beat: the cursor and blinking text change on it, and the
 // frames that only tick a number over wait for it, so an idle screen is drawn
 // once a beat however many things move on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Browser key events to the game's keys, as the terminal hands them over:
 // printable ASCII as itself, Enter, Backspace and Esc, and the keypad's
 // digits whatever Num Lock says (a terminal cannot read Num Lock, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which of the game's frames reach the screen when. Every frame that shows
 // something new is drawn at the next chance; a frame in which only numbers
 // tick over in place (the date at the bottom, a dozen times a second at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the console's cells look: the sixteen DOS text colours, the attribute
 // byte of a cell, and which characters are drawn as what.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the console's screen model on a canvas: 25 rows of 40 (or 80) cells
 // from the packed frame the game hands over, in whole device pixels so the
 // text stays sharp at any size.

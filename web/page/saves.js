@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saved games as files: the names the terminal game uses, and what the page
 // accepts when a player brings one in.
 

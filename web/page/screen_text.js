@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen's text in the page, for screen readers and for anyone who reads
 // the page as text: 25 rows, one element each, in a live region that
 // announces what is added. A row whose numbers tick over in place (the date

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps the page, the game and its data for play without a network. The
 // cache is named by a hash of the files, so each build replaces the last.
 const CACHE = 'korvanth-@KORVANTH_CACHE_VERSION@';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { BELL_HZ, IDLE_SUSPEND_SECONDS, ToneQueue } from '../../../web/page/audio.js';

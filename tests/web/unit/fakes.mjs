@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clock and timers that the tests move by hand.
 export class FakeTime {
   // `early`: how many ms before their time the timers fire, as browser timers

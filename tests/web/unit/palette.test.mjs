@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { DOS_COLOURS, GLYPH_BLANK, GLYPH_BLOCK, GLYPH_DIAMOND, GLYPH_TEXT, decodeAttribute, foregroundOf, glyphOf }

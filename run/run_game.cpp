@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "run/run_game.h"
+
+#include <exception>
+
+#include "app/routines_table.h"
+#ifndef KORVANTH_RUN_WITHOUT_HALL
+#include "app/records.h"
+#endif
+#include "core/datafiles.h"
+#include "core/farewell.h"
+#include "core/startup.h"
+
+namespace korvanth {
+
+std::string RunResult::failure() const {
+    switch (end) {
+        case End::DataError: return error;
+        case End::Unexpected: return "unexpected error: " + error;
+        default: return {};
+    }
+}
+
+GameOnHost::GameOnHost(Host& h, const RunOptions& o)
+    : host(h), paths(o.paths), con(h, o.pace), rng(o.seed), game{GameState{}, con, rng, persons, dragons, paths} {}
+
+RunResult RunGame(GameOnHost& room, const RunOptions& o) {
+    Game& g = room.game;
+    RunResult result;
+    for (RunObserver* watcher : o.observers) watcher->began(g);
+    const Routines routines = o.routines ? *o.routines : GameRoutines();
+    try {
+        try {
+            if (o.play)
+                o.play(g);
+            else
+                StartUp(g, routines, StartOptions{o.opening});
+            result.end = RunResult::End::Returned;
+        } catch (const FarewellRequest&) {
+            // Entered before the ballad, so a player who closes the terminal
+            // at the farewell still has his game in the hall.
+#ifndef KORVANTH_RUN_WITHOUT_HALL
+            if (o.writeToHall && GameBegun(g.state))
+                result.notices = AppendToHall(room.paths.saveDir, EntryOfGame(g.state, EndingOf(g.state)));
+#endif
+            Farewell(g);
+            result.end = RunResult::End::Farewell;
+            room.host.finish(room.con.screen());
+        }
+    } catch (const HostQuit& q) {
+        result.end = RunResult::End::Quit;
+        result.status = q.status;
+    } catch (const DataFileError& e) {
+        result.end = RunResult::End::DataError;
+        result.status = kExitFailure;
+        result.error = e.what();
+    } catch (const std::exception& e) {
+        result.end = RunResult::End::Unexpected;
+        result.status = kExitUnexpected;
+        result.error = e.what();
+    }
+    for (RunObserver* watcher : o.observers) watcher->ended(g, result);
+    return result;
+}
+
+RunResult RunGame(Host& host, const RunOptions& options) {
+    GameOnHost room(host, options);
+    return RunGame(room, options);
+}
+
+}  // namespace korvanth
