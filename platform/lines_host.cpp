@@ -344,7 +344,8 @@ void LinesHost::sleepUntil(double t) {
         double wake = std::min(t, d.news.nextDue());
         if (!d.fromTerminal && d.lastIdle) {
             // The game waits and has shown why: the next key goes at its next look.
-            const bool keyLeft = d.fileKey(false) != 0;
+            // A Ctrl-T among the keys tells the date in its turn, at a question.
+            const bool keyLeft = d.asking() ? d.fileKey(false) != 0 : !d.pending.empty();
             if (keyLeft && d.asking()) return;
             if (!keyLeft && d.endOfInput) {
                 if (d.drainedAt < 0) d.drainedAt = n;
