@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,10 +35,35 @@ bool IsPrintable(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= 32 && c <= 126; });
 }
 
+// Decimals as the file holds them, whatever the locale says. The browser
+// build's standard library has no to_chars for reals; it never sets a
+// locale, so printf's "C" one serves there.
 std::string Fixed(double value, int decimals) {
     char buf[64];
+#if defined(__cpp_lib_to_chars)
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     return ec == std::errc() ? std::string(buf, end) : std::string("?");
+#else
+    const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    return n > 0 && n < static_cast<int>(sizeof buf) ? std::string(buf, static_cast<std::size_t>(n)) : std::string("?");
+#endif
+}
+
+// A real in fixed notation (digits with one point at most) filling `text`.
+bool ParseFixed(std::string_view text, double& value) {
+#if defined(__cpp_lib_to_chars)
+    const char* end = text.data() + text.size();
+    auto r = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    return r.ec == std::errc() && r.ptr == end;
+#else
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos ||
+        text.find('.') != text.rfind('.') || text == ".")
+        return false;
+    const std::string copy(text);
+    char* end = nullptr;
+    value = std::strtod(copy.c_str(), &end);
+    return end == copy.c_str() + copy.size();
+#endif
 }
 
 std::vector<std::string_view> Fields(std::string_view line) {
@@ -113,13 +140,10 @@ std::optional<HallEntry> ParseEntry(std::string_view line) {
     HallEntry e;
     e.player = std::string(f[0]);
     e.dragon = std::string(f[1]);
-    const char* end = f[2].data() + f[2].size();
-    auto turns = std::from_chars(f[2].data(), end, e.turns, std::chars_format::fixed);
-    if (f[2].empty() || f[2][0] == '-' || turns.ec != std::errc() || turns.ptr != end || !std::isfinite(e.turns))
-        return std::nullopt;
+    if (f[2].empty() || f[2][0] == '-' || !ParseFixed(f[2], e.turns) || !std::isfinite(e.turns)) return std::nullopt;
     if (f[3] != "-") {
         int score = 0;
-        end = f[3].data() + f[3].size();
+        const char* end = f[3].data() + f[3].size();
         auto r = std::from_chars(f[3].data(), end, score);
         if (r.ec != std::errc() || r.ptr != end || score < -32768 || score > 32767) return std::nullopt;
         e.lastFlightScore = score;

@@ -2,9 +2,10 @@
 // korvanth-bench: speed figures of the game, one a line as "NAME VALUE UNIT".
 // Not a test: it measures, it does not judge. `korvanth-bench clock` times
 // the clock's ticks, `korvanth-bench battle` the battle's steps and whole
-// falls, `korvanth-bench terminal [TERM...]` the terminal game idle at the
-// menu (the build beside it, or $KORVANTH_BENCH_GAME); with no argument it
-// does all three.
+// falls, `korvanth-bench fall` how long a whole fall keeps the player at
+// speeds 1 and 1000, `korvanth-bench terminal [TERM...]` the terminal game
+// idle at the menu (the build beside it, or $KORVANTH_BENCH_GAME); with no
+// argument it does them all.
 #include <unistd.h>
 
 #include <algorithm>
@@ -136,6 +137,56 @@ void BattleSteps() {
     std::printf("fall_steps %.0f steps\n", static_cast<double>(steps) / falls);
 }
 
+// A whole fall as the player waits for it at a speed: the opening with its
+// flashes and tones, the fall fought out with no key waiting, the report and
+// its aftermath. The headless clock is the pacer's, so its time is what a
+// terminal would sleep through; the wall clock adds the computation. The
+// fall itself is ThreadfallBattle's, on fresh boards of one new game.
+void FallAtSpeed(double speed) {
+    std::vector<ScriptStep> steps{{ScriptStep::Wait, 0, 1e12}};
+    NameSource persons(Names("Tal", 225)), dragons(Names("Vor", 184));
+    Paths paths;
+    GameState fresh;
+    {
+        std::ostringstream sink;
+        HeadlessHost host(steps, sink);
+        Console con(host);
+        Random rng(7);
+        Game g{GameState{}, con, rng, persons, dragons, paths};
+        con.setWidth(40);
+        NewGame(g, 0);
+        std::vector<std::string> places = Names("Hold", kPlaceCount);
+        for (std::size_t i = 0; i < places.size(); ++i) g.state.PlaceNames[i] = places[i];
+        fresh = g.state;
+    }
+    const int kFalls = 20;
+    double paced = 0, wall = 0, longest = 0;
+    for (int fall = 0; fall < kFalls; ++fall) {
+        std::ostringstream sink;
+        HeadlessHost host(steps, sink);
+        PaceOptions pace;
+        pace.speed = speed;
+        Console con(host, pace);
+        Random rng(static_cast<std::uint64_t>(100 + fall));
+        Game g{fresh, con, rng, persons, dragons, paths};
+        con.setWidth(40);
+        double v0 = host.now();
+        auto t0 = std::chrono::steady_clock::now();
+        ThreadfallBattle(g);
+        auto t1 = std::chrono::steady_clock::now();
+        double one = host.now() - v0 + std::chrono::duration<double>(t1 - t0).count();
+        paced += host.now() - v0;
+        wall += std::chrono::duration<double>(t1 - t0).count();
+        longest = std::max(longest, one);
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "%g", speed);
+    std::printf("fall_speed%s_paced_s %.4f s\n", name, paced / kFalls);
+    std::printf("fall_speed%s_cpu_s %.4f s\n", name, wall / kFalls);
+    std::printf("fall_speed%s_longest_s %.4f s\n", name, longest);
+    std::fflush(stdout);
+}
+
 #ifdef KORVANTH_HAVE_TERMINAL
 
 struct IdleFigures {
@@ -218,6 +269,10 @@ int main(int argc, char** argv) {
         BattleSteps();
         std::fflush(stdout);
     }
+    if (what.empty() || what == "fall") {
+        FallAtSpeed(1);
+        FallAtSpeed(1000);
+    }
     if (what.empty() || what == "terminal") {
 #ifdef KORVANTH_HAVE_TERMINAL
         std::vector<std::string> terms(argv + std::min(argc, 2), argv + argc);
@@ -226,8 +281,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvanth-bench: this build has no terminal front end\n");
         if (!what.empty()) return 1;
 #endif
-    } else if (what != "clock" && what != "battle") {
-        std::fprintf(stderr, "usage: korvanth-bench [clock | battle | terminal [TERM...]]\n");
+    } else if (what != "clock" && what != "battle" && what != "fall") {
+        std::fprintf(stderr, "usage: korvanth-bench [clock | battle | fall | terminal [TERM...]]\n");
         return 2;
     }
     return 0;

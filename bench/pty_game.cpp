@@ -232,7 +232,11 @@ void VtScreen::csi(char final, const std::string& params) {
             row_ = col_ = 0;
             pendingWrap_ = false;
             break;
-        default: break;  // reports, window operations and the like
+        case 't':
+            // Kept for the PtyGame to act on or not, as a window may.
+            if (!priv && p.size() == 3 && p[0] == 8) sizeRequests_.emplace_back(p[1], p[2]);
+            break;
+        default: break;  // reports, other window operations and the like
     }
 }
 
@@ -334,7 +338,14 @@ bool PtyGame::pump(double seconds) {
             const ssize_t got = read(fd_, buf, sizeof buf);
             if (got > 0) {
                 bytes_ += static_cast<std::size_t>(got);
-                screen_.feed(std::string(buf, static_cast<std::size_t>(got)));
+                const std::string bytes(buf, static_cast<std::size_t>(got));
+                if (keepOutput_) output_ += bytes;
+                screen_.feed(bytes);
+                const auto& asked = screen_.sizeRequests();
+                if (honourSizeRequests_ && honoured_ < asked.size()) {
+                    honoured_ = asked.size();
+                    resize(asked.back().first, asked.back().second);
+                }
                 continue;
             }
             if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
@@ -371,6 +382,27 @@ void PtyGame::resize(int rows, int cols) {
     ws.ws_col = static_cast<unsigned short>(cols);
     ioctl(fd_, TIOCSWINSZ, &ws);
     screen_.resize(rows, cols);
+}
+
+int PtyGame::awaitExit(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (pid_ > 0) {
+        pump(0.02);
+        if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+            pid_ = -1;
+            pump(0.05);
+            break;
+        }
+        if (Clock::now() >= end) return -1;
+    }
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+}
+
+termios PtyGame::modes() const {
+    termios t{};
+    tcgetattr(fd_, &t);
+    return t;
 }
 
 int PtyGame::stop() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ public:
     // Row `row` as UTF-8, trailing blanks removed.
     std::string rowText(int row) const;
     bool contains(const std::string& text) const;
+    // Every window-size request (CSI 8 ; rows ; cols t) read, in order.
+    const std::vector<std::pair<int, int>>& sizeRequests() const { return sizeRequests_; }
 
 private:
     void put(char32_t ch);
@@ -56,6 +59,7 @@ private:
     bool g0Graphics_ = false, g1Graphics_ = false, shifted_ = false;
     int savedRow_ = 0, savedCol_ = 0;
     char32_t last_ = U' ';
+    std::vector<std::pair<int, int>> sizeRequests_;
     // Parser
     enum class State { Text, Esc, EscCharset, Csi } state_ = State::Text;
     char charsetSlot_ = '(';
@@ -82,6 +86,17 @@ public:
     void resize(int rows, int cols);
     // Ends the game (SIGTERM) and waits for it; returns its exit status.
     int stop();
+    // Waits for the game to end by itself, reading on; its exit status (128
+    // and the signal when one ended it), or -1 when it runs on past `seconds`.
+    int awaitExit(double seconds);
+    // Whether the window takes the game's window-size requests, as xterm
+    // may, or ignores them (the default).
+    void honourSizeRequests(bool on) { honourSizeRequests_ = on; }
+    // Keeps every byte the game writes, for output().
+    void keepOutput() { keepOutput_ = true; }
+    const std::string& output() const { return output_; }
+    // The terminal's line settings, which the game shares with us.
+    termios modes() const;
 
     pid_t pid() const { return pid_; }
     const VtScreen& screen() const { return screen_; }
@@ -94,6 +109,10 @@ private:
     VtScreen screen_;
     std::size_t bytes_ = 0;
     int status_ = -1;
+    bool honourSizeRequests_ = false;
+    std::size_t honoured_ = 0;
+    bool keepOutput_ = false;
+    std::string output_;
 };
 
 // What a process has used so far: CPU seconds and voluntary context

@@ -213,6 +213,10 @@ namespace {
 // and is not read into memory whole.
 constexpr std::uintmax_t kLongestSave = 1 << 20;
 
+// The menu follows a save or a load at once, so its banner would never be
+// seen: it stays this long (real time, the clock standing, a key ends it).
+constexpr double kBannerSeconds = 0.5;
+
 // Reads the save of `letter` into the game, with its banner. Returns the
 // refusal to show when it could not, the game then left as it was.
 std::string ReadSave(Game& g, const std::string& letter) {
@@ -314,7 +318,10 @@ void SaveGame(Game& g, SaveDisk& disk) {
         // What was made of the new file goes; a folder of that name is not ours.
         if (!why.empty() && std::filesystem::is_regular_file(tmp, ec)) std::filesystem::remove(tmp, ec);
     }
-    if (why.empty()) return;
+    if (why.empty()) {
+        g.con.linger(kBannerSeconds);
+        return;
+    }
     g.con.printLine("CANNOT SAVE " + name + ":");
     Refuse(g, why);
 }
@@ -325,7 +332,10 @@ bool LoadGame(Game& g) {
         std::string letter = FileLetterScreen(g, mode);
         if (letter.empty()) return false;
         std::string why = ReadSave(g, letter);
-        if (why.empty()) return true;
+        if (why.empty()) {
+            g.con.linger(kBannerSeconds);
+            return true;
+        }
         Refuse(g, why);
         if (mode == 1) continue;
         return false;

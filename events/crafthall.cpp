@@ -2,8 +2,8 @@
 #include "events/crafthall.h"
 
 #include "core/generators.h"
+#include "core/picker.h"
 #include "core/screens.h"
-#include "personnel/picker.h"
 
 namespace korvanth {
 

@@ -8,9 +8,9 @@
 #include "core/clock.h"
 #include "core/console/format.h"
 #include "core/event_timers.h"
+#include "core/picker.h"
 #include "core/screens.h"
 #include "core/wing_averages.h"
-#include "personnel/picker.h"
 
 namespace korvanth {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/generators.h"
+#include "core/picker.h"
 #include "core/screens.h"
 #include "core/shared_scenes.h"
 #include "events/negotiations.h"
-#include "personnel/picker.h"
 
 namespace korvanth {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "personnel/assign.h"
 
+#include "core/picker.h"
 #include "core/screens.h"
 #include "personnel/listings.h"
 #include "personnel/orders.h"
-#include "personnel/picker.h"
 
 namespace korvanth {
 

@@ -6,8 +6,8 @@
 
 #include "core/clock.h"
 #include "core/console/format.h"
+#include "core/picker.h"
 #include "core/screens.h"
-#include "personnel/picker.h"
 #include "personnel/wings.h"
 
 namespace korvanth {

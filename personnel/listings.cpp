@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "personnel/listings.h"
 
+#include "core/picker.h"
 #include "core/screens.h"
 #include "personnel/orders.h"
-#include "personnel/picker.h"
 
 namespace korvanth {
 

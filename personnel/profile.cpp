@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "core/picker.h"
 #include "core/screens.h"
-#include "personnel/picker.h"
 
 namespace korvanth {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/picker.h"
 #include "core/screens.h"
-#include "personnel/picker.h"
 
 namespace korvanth {
 

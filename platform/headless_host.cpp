@@ -47,6 +47,12 @@ void HeadlessHost::sleepUntil(double t) {
     clock_.advance(t);
 }
 
+void HeadlessHost::linger(const Screen& screen, double seconds) {
+    Linger l{clock_.now(), seconds, {}};
+    for (int r = 1; r <= kRows; ++r) l.rows.push_back(screen.rowText(r));
+    lingers.push_back(std::move(l));
+}
+
 void HeadlessHost::finish(const Screen& screen) {
     PrintScreen(screen, out_);
     out_.flush();

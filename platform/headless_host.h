@@ -42,9 +42,16 @@ public:
     void sleepUntil(double t) override;
     Audio& audio() override { return audio_; }
     bool audioAvailable() override { return false; }
+    // Virtual time passes for nothing a player could read: noted, no more.
+    void linger(const Screen& screen, double seconds) override;
     void finish(const Screen& screen) override;
 
     HeadlessAudio& recordedAudio() { return audio_; }
+    struct Linger {
+        double at, seconds;
+        std::vector<std::string> rows;  // the screen kept in view
+    };
+    std::vector<Linger> lingers;
     // Prints a screen in the script output's form: "@screen" and 25 rows.
     static void PrintScreen(const Screen& screen, std::ostream& out);
 

@@ -35,6 +35,7 @@ public:
     bool runProgram(const std::string& path, const std::vector<std::string>& args) override {
         return inner_.runProgram(path, args);
     }
+    void linger(const Screen& screen, double seconds) override { inner_.linger(screen, seconds); }
     void finish(const Screen& screen) override;
 
 private:

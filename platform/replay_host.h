@@ -48,6 +48,7 @@ public:
     bool runProgram(const std::string& path, const std::vector<std::string>& args) override {
         return inner_.runProgram(path, args);
     }
+    void linger(const Screen& screen, double seconds) override { inner_.linger(screen, seconds); }
     void finish(const Screen& screen) override { inner_.finish(screen); }
 
 private:
@@ -80,6 +81,7 @@ public:
     Audio& audio() override;
     bool audioAvailable() override { return false; }
     bool runProgram(const std::string&, const std::vector<std::string>&) override { return false; }
+    void linger(const Screen& screen, double seconds) override { shown_.linger(screen, seconds); }
     void finish(const Screen& screen) override { shown_.finish(screen); }
 
 private:

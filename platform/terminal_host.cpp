@@ -31,6 +31,7 @@
 #include "platform/terminal_signals.h"
 #include "platform/terminfo_strings.h"
 #include "platform/text_layout.h"
+#include "platform/window_size.h"
 
 // Last, and without its function-like macros: curses would otherwise rewrite
 // every call spelt clear(), move() or refresh(), members included.
@@ -72,6 +73,9 @@ struct TerminalHost::Impl {
     void checkResize();
     void sizeChanged();
     void updateTooSmall();
+    void askToGrow();
+    bool awaitRoom();
+    void shrinkBack();
     void draw();
     void composeModel();
     void composeNotice();
@@ -130,6 +134,16 @@ struct TerminalHost::Impl {
     bool tooSmall = false;
     double frozenAt = 0.0;
     double pausedTotal = 0.0;
+
+    // A terminal one row short (80x24 is the commonest default) is asked to
+    // grow, once, when the game's first screen does not fit; when it took
+    // the request the former size is asked back at the end.
+    bool mayResize = false;
+    bool askedToGrow = false;
+    bool grew = false;
+    int askedRows = 0, askedCols = 0, formerRows = 0, formerCols = 0;
+    // The farewell is being shown: a notice then waits for room or Esc.
+    bool finishing = false;
 };
 
 namespace {
@@ -239,6 +253,7 @@ void TerminalHost::Impl::open() {
         atExitRegistered = true;
     }
     gOldTerminate = std::set_terminate(&RestoreAndTerminate);
+    mayResize = MayResizeWindow(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
     openCurses();
 }
 
@@ -254,6 +269,7 @@ void TerminalHost::Impl::shutdown() {
         endwin();
         delscreen(term);
         term = nullptr;
+        shrinkBack();
     }
     signals.restore();
     if (sdl) sdl->close();
@@ -292,6 +308,61 @@ void TerminalHost::Impl::updateTooSmall() {
     tooSmall = small;
 }
 
+// How long a terminal is given to answer the request to grow: a window
+// manager takes a few frames; after that the notice says how to do it.
+constexpr double kGrowWait = 0.5;
+
+void TerminalHost::Impl::askToGrow() {
+    askedToGrow = true;
+    if (!mayResize) return;
+    formerRows = lines;
+    formerCols = cols;
+    askedRows = std::max(lines, kRows);
+    askedCols = std::max(cols, width);
+    out += WindowSizeRequest(askedRows, askedCols);
+    flush();
+    const double until = rawNow() + kGrowWait;
+    while (tooSmall) {
+        throwIfQuitting();
+        const double left = until - rawNow();
+        if (!(left > 0.0)) break;
+        pollfd p{signals.wakeFd(), POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(std::ceil(left * 1000.0))) > 0) signals.drain();
+        if (signals.redrawPending()) checkResize();
+    }
+    grew = !tooSmall && lines == askedRows && cols == askedCols;
+}
+
+// The size the terminal had before it grew, asked back once the terminal is
+// the player's again; not when it has been resized since.
+void TerminalHost::Impl::shrinkBack() {
+    if (!grew) return;
+    grew = false;
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row != askedRows || ws.ws_col != askedCols) return;
+    out += WindowSizeRequest(formerRows, formerCols);
+    flush();
+}
+
+// While the farewell does not fit, its notice stands until the terminal is
+// enlarged; false when the player pressed Esc there instead.
+bool TerminalHost::Impl::awaitRoom() {
+    while (tooSmall && !down) {
+        throwIfQuitting();
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals.wakeFd(), POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) return false;
+        if (fds[1].revents) signals.drain();
+        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw HostQuit{128 + SIGHUP};
+        checkResize();
+        if (fds[0].revents & POLLIN) {
+            std::vector<Key> keys;
+            collectKeys(keys);
+            if (std::find(keys.begin(), keys.end(), kKeyEsc) != keys.end()) return false;
+        }
+    }
+    return !down;
+}
+
 void TerminalHost::Impl::sizeChanged() {
     // What the terminal shows after a resize is anybody's guess.
     writer->resize(lines, cols);
@@ -312,7 +383,12 @@ void TerminalHost::Impl::checkResize() {
 void TerminalHost::Impl::composeNotice() {
     const TermCell blank{U' ', false, colour[7][0]};
     std::fill(frame.begin(), frame.end(), blank);
-    const std::vector<std::string> notice = TooSmallNotice(width, kRows, cols, lines);
+    std::vector<std::string> notice = TooSmallNotice(width, kRows, cols, lines);
+    const std::vector<std::string> hint = EnlargeHint(cols, finishing);
+    if (notice.size() + 1 + hint.size() <= static_cast<std::size_t>(lines)) {
+        notice.emplace_back();
+        notice.insert(notice.end(), hint.begin(), hint.end());
+    }
     const int top = (lines - static_cast<int>(notice.size())) / 2;
     for (std::size_t i = 0; i < notice.size(); ++i) {
         const int row = top + static_cast<int>(i);
@@ -389,8 +465,10 @@ void TerminalHost::present(const Screen& screen) {
     d.checkResize();
     d.model = screen;
     if (d.width != screen.width()) {
+        const bool first = d.width == 0;
         d.width = screen.width();
         d.updateTooSmall();
+        if (first && d.tooSmall && !d.askedToGrow) d.askToGrow();
     }
     d.draw();
 }
@@ -479,9 +557,40 @@ bool TerminalHost::runProgram(const std::string& path, const std::vector<std::st
     return !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
 }
 
-void TerminalHost::finish(const Screen& screen) {
+void TerminalHost::linger(const Screen& screen, double seconds) {
+    Impl& d = *impl_;
+    if (d.down) return;
     present(screen);
+    if (d.tooSmall) return;  // the notice stands instead, and the clock with it
+    const double start = d.rawNow();
+    const double until = start + seconds;
+    for (;;) {
+        d.throwIfQuitting();
+        const double left = until - d.rawNow();
+        if (!(left > 0.0)) break;
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {d.signals.wakeFd(), POLLIN, 0}};
+        const int n = poll(fds, 2, static_cast<int>(std::ceil(left * 1000.0)));
+        if (n < 0 && errno != EINTR) break;
+        if (fds[1].revents) d.signals.drain();
+        if (fds[0].revents) break;  // a key: the game reads it (or finds the terminal gone)
+        if (d.signals.redrawPending()) {
+            d.checkResize();
+            if (d.tooSmall) break;
+        }
+    }
+    // The clock stood meanwhile; from a shrinking on, the notice's own pause
+    // takes over.
+    d.pausedTotal += (d.tooSmall ? d.frozenAt : d.rawNow()) - start;
+}
+
+void TerminalHost::finish(const Screen& screen) {
+    impl_->finishing = true;
+    present(screen);
+    // Printed in fewer than 80 columns the ballad would break in the middle
+    // of its words: the notice stands until there is room, or Esc.
+    const bool room = impl_->awaitRoom();
     shutdown();
+    if (!room) return;
     // The alternate screen has gone with curses; print the farewell again on
     // the ordinary one, so it stays in the scrollback after the game.
     int last = 0;

@@ -38,6 +38,7 @@ public:
     Audio& audio() override;
     bool audioAvailable() override;
     bool runProgram(const std::string& path, const std::vector<std::string>& args) override;
+    void linger(const Screen& screen, double seconds) override;
     void finish(const Screen& screen) override;
 
 private:

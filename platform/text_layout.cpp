@@ -98,4 +98,15 @@ std::vector<std::string> TooSmallNotice(int needCols, int needRows, int cols, in
     return lines;
 }
 
+std::vector<std::string> EnlargeHint(int cols, bool farewell) {
+    std::vector<std::string> lines =
+        WrapPhrases({"Drag a corner of the window,", "or choose a larger size", "in the terminal's settings."}, cols);
+    if (farewell) {
+        for (const std::string& line :
+             WrapPhrases({"The farewell ballad needs 80 columns;", "Esc leaves without it."}, cols))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
 }  // namespace korvanth

@@ -25,4 +25,8 @@ std::vector<std::string> WrapPhrases(const std::vector<std::string>& phrases, in
 // plain ASCII, which every terminal can show.
 std::vector<std::string> TooSmallNotice(int needCols, int needRows, int cols, int rows);
 
+// What the notice adds, where there is room, on how to enlarge the terminal;
+// at the farewell (`farewell`), also that Esc leaves without it.
+std::vector<std::string> EnlargeHint(int cols, bool farewell);
+
 }  // namespace korvanth

@@ -10,6 +10,9 @@ void korvanth_present(const std::uint8_t* cells, int width, int cursorRow, int c
 int korvanth_take_key();
 int korvanth_keys_waiting();
 double korvanth_now();
+// Nonzero when `t` is already due by the page's clock, which then reads at
+// least `t`: a pause that fell due while the last timer ran late.
+int korvanth_grant(double t);
 // Asynchronous: the WebAssembly stack is unwound while the browser runs.
 void korvanth_wait_until(double t);
 void korvanth_tone(double hz, double seconds);
@@ -40,6 +43,7 @@ double WebHost::now() { return korvanth_now(); }
 void WebHost::sleepUntil(double t) {
     if (!(t > korvanth_now())) return;  // NaN too
     if (korvanth_keys_waiting()) return;
+    if (korvanth_grant(t)) return;
     // A negative deadline stands for none: only a key ends the wait.
     korvanth_wait_until(std::isfinite(t) ? t : -1.0);
 }
@@ -47,6 +51,8 @@ void WebHost::sleepUntil(double t) {
 bool WebHost::audioAvailable() { return korvanth_audio_available() != 0; }
 
 void WebHost::finish(const Screen& screen) {
+    // The game is over: no prompt waits, so no cursor shows under the ballad.
+    caret_.visible = false;
     present(screen);
     korvanth_finished();
 }

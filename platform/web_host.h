@@ -26,6 +26,9 @@ public:
     double now() override;
     // Yields to the browser until `t`, a key or the page's return from the
     // background; the game's state stays on the WebAssembly stack meanwhile.
+    // A browser's timers run late (4 ms at the least when repeated), so the
+    // page keeps each wait to its due time: a wait that fell due while the
+    // last timer ran late ends at once, as the clock's ticks catch up.
     void sleepUntil(double t) override;
     Audio& audio() override { return audio_; }
     bool audioAvailable() override;

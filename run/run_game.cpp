@@ -3,10 +3,8 @@
 
 #include <exception>
 
-#include "app/routines_table.h"
-#ifndef KORVANTH_RUN_WITHOUT_HALL
 #include "app/records.h"
-#endif
+#include "app/routines_table.h"
 #include "core/datafiles.h"
 #include "core/farewell.h"
 #include "core/startup.h"
@@ -39,10 +37,8 @@ RunResult RunGame(GameOnHost& room, const RunOptions& o) {
         } catch (const FarewellRequest&) {
             // Entered before the ballad, so a player who closes the terminal
             // at the farewell still has his game in the hall.
-#ifndef KORVANTH_RUN_WITHOUT_HALL
             if (o.writeToHall && GameBegun(g.state))
                 result.notices = AppendToHall(room.paths.saveDir, EntryOfGame(g.state, EndingOf(g.state)));
-#endif
             Farewell(g);
             result.end = RunResult::End::Farewell;
             room.host.finish(room.con.screen());

@@ -28,8 +28,10 @@ std::size_t Last(const std::string& s, const std::string& what) {
 // screen the program took left again, and the cursor it hid shown again
 // after the last time it hid it.
 void ExpectTerminalRestored(const PtyGame& game, const std::string& trial) {
-    const std::string& out = game.output();
-    termios after = game.modes();
+    ExpectTerminalRestored(game.output(), game.modes(), trial);
+}
+
+void ExpectTerminalRestored(const std::string& out, const termios& after, const std::string& trial) {
     EXPECT_EQ(after.c_lflag & (ECHO | ICANON | ISIG), tcflag_t{ECHO | ICANON | ISIG}) << trial;
     EXPECT_TRUE(after.c_iflag & ICRNL) << trial;
     EXPECT_TRUE(after.c_oflag & OPOST) << trial;

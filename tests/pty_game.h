@@ -46,5 +46,7 @@ private:
 // editing and the signal keys on, the alternate screen left, the cursor shown.
 // Adds a test failure naming `trial` for each thing not restored.
 void ExpectTerminalRestored(const PtyGame& game, const std::string& trial);
+// The same for any program's `output` and the line settings left `after` it.
+void ExpectTerminalRestored(const std::string& output, const termios& after, const std::string& trial);
 
 }  // namespace korvanth::test

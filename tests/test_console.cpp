@@ -192,3 +192,32 @@ TEST(Sound, BackgroundQueuesAndReturnsAtOnce) {
     EXPECT_EQ(b.host.now(), 0);
     EXPECT_NEAR(b.host.recordedAudio().tones.back().start, 2.5, 1e-9);
 }
+
+// --speed X makes every tone and note X times as short, rests and the waits
+// of foreground sound too; the pitch stays.
+TEST(Sound, TheSpeedScalesLengthsAndLeavesThePitch) {
+    const double tick = 65536.0 / 1193182.0;
+    for (double speed : {1.0, 4.0, 1000.0}) {
+        SCOPED_TRACE(speed);
+        PaceOptions pace;
+        pace.speed = speed;
+        std::ostringstream out;
+        HeadlessHost host(Bench::Steps(Script({"wait 100"})), out);
+        Console con(host, pace);
+        con.setWidth(40);
+        con.playMusic("mfo2l16b");
+        con.tone(440, 18.2);
+        con.tone(220, 1);
+        const auto& t = host.recordedAudio().tones;
+        ASSERT_EQ(t.size(), 4u);  // the note, its rest, two tones
+        double b2 = 440.0 * std::pow(2.0, (12 * 2 + 24 + 11 - 69) / 12.0);
+        EXPECT_NEAR(t[0].hz, b2, 1e-9);
+        EXPECT_DOUBLE_EQ(t[0].seconds, 0.125 * 7 / 8 / speed);
+        EXPECT_DOUBLE_EQ(t[1].seconds, 0.125 / 8 / speed);
+        EXPECT_EQ(t[2].hz, 440);
+        EXPECT_DOUBLE_EQ(t[2].seconds, 18.2 * tick / speed);
+        EXPECT_EQ(t[3].hz, 220);
+        // The second tone waited for the note and the first tone, no longer.
+        EXPECT_NEAR(host.now(), (0.125 + 18.2 * tick) / speed, 1e-12);
+    }
+}

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
-#include "personnel/picker.h"
+#include "core/picker.h"
 #include "tests/harness.h"
 
 using namespace korvanth;

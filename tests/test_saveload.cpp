@@ -291,6 +291,22 @@ TEST(SaveCommands, SaveThenLoadFromTheMenu) {
     EXPECT_TRUE(s.output().find("PRESS ANY KEY TO CONTINUE") == std::string::npos);
 }
 
+// A save or a load that worked keeps its banner in view for half a second
+// (a Host that shows screens in real time does; headless only notes it); a
+// refused one has its own message and pause instead.
+TEST(SaveCommands, TheBannerOfAGoodSaveOrLoadIsKeptInView) {
+    Session s(Script({"type 9", "enter", "type c", "enter", "type 10", "enter", "type c", "enter", "type 10", "enter",
+                      "type q", "enter", "screen", "wait 2", "enter", "wait 1"}));
+    s.NewGame(0);
+    s.Run(Cycles);
+    const auto& kept = s.host().lingers;
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].rows[6], "SAVING VAEL_C.SAV");
+    EXPECT_EQ(kept[1].rows[6], "LOADING VAEL_C.SAV");
+    for (const auto& k : kept) EXPECT_EQ(k.seconds, 0.5);
+    EXPECT_EQ(s.row(0, 7), "NO SAVED GAME VAEL_Q.SAV");
+}
+
 TEST(SaveCommands, BannerAndLetterScreenRefusals) {
     Session s(Script({"type ab", "enter", "screen", "type 1", "enter", "type b", "enter", "screen"}));
     s.NewGame(0);

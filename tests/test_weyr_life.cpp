@@ -11,8 +11,8 @@
 
 #include "core/clock.h"
 #include "core/mainloop.h"
+#include "core/picker.h"
 #include "events/weyr_life.h"
-#include "personnel/picker.h"
 #include "tests/harness.h"
 
 using namespace korvanth;

@@ -10,6 +10,7 @@ mergeInto(LibraryManager.library, {
   korvanth_take_key: function () { return Module.korvanth.takeKey(); },
   korvanth_keys_waiting: function () { return Module.korvanth.keysWaiting() ? 1 : 0; },
   korvanth_now: function () { return Module.korvanth.now(); },
+  korvanth_grant: function (t) { return Module.korvanth.grant(t) ? 1 : 0; },
   korvanth_wait_until__deps: ['$Asyncify'],
   korvanth_wait_until: function (t) {
     return Asyncify.handleSleep(function (wakeUp) { Module.korvanth.waitUntil(t, wakeUp); });

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // korvanth in a browser page: the page passes its parameters as arguments,
 // the data files are preloaded into /data and the saves live in /saves, which
-// the page keeps in IndexedDB.
+// the page keeps in IndexedDB one file at a time. Besides main, the page
+// asks the game a few questions of its own (below).
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "app/records.h"
 #include "core/datafiles.h"
+#include "core/saveload.h"
 #include "platform/web_host.h"
 #include "run/run_game.h"
 
@@ -46,7 +50,47 @@ WebOptions ParseArgs(int argc, char** argv) {
     return o;
 }
 
+// The game being played, for the page's questions; null before it is made
+// and after it ended.
+const GameState* gPlaying = nullptr;
+
+class WatchPlay final : public RunObserver {
+public:
+    void began(Game& g) override { gPlaying = &g.state; }
+    void ended(Game&, const RunResult&) override { gPlaying = nullptr; }
+};
+
 }  // namespace
+
+// The game's own loader, asked by the page before an uploaded file takes the
+// place of a save: an empty text when `size` bytes at `bytes` load as a
+// save, else the loader's reason, naming the line. The text lives until the
+// next call.
+extern "C" __attribute__((used, visibility("default"))) const char* korvanth_check_save(const char* bytes, int size) {
+    static std::string why;
+    const auto scratch = std::make_unique<GameState>();
+    why = size < 0 ? std::string("THE FILE ENDS EARLY")
+                   : ParseSave(std::string(bytes, static_cast<std::size_t>(size)), *scratch);
+    return why.c_str();
+}
+
+// Whether a game is under way (its main loop began and the run has not
+// ended): the page then asks before it is left.
+extern "C" __attribute__((used, visibility("default"))) int korvanth_game_under_way() {
+    return gPlaying && GameBegun(*gPlaying) ? 1 : 0;
+}
+
+// The hall of Weyrleaders kept in this browser, as `korvanth --records`
+// prints it, with what reading it had to tell. The text lives until the
+// next call.
+extern "C" __attribute__((used, visibility("default"))) const char* korvanth_hall_text() {
+    static std::string text;
+    const HallRead hall = ReadHall("/saves");
+    text.clear();
+    for (const auto& n : hall.notices) text += n + "\n";
+    if (hall.ok) text += FormatHall(BestEntries(hall.entries, 10), hall.entries.size());
+    return text.c_str();
+}
 
 int main(int argc, char** argv) {
     const WebOptions o = ParseArgs(argc, argv);
@@ -64,9 +108,16 @@ int main(int argc, char** argv) {
     }
     run.seed = o.seed.value_or(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     run.pace.speed = o.speed;
-    run.pace.tickBatchSeconds = 1.0 / 12;
+    run.pace.tickBatchSeconds = 1.0 / 12;  // a unit of the date
+    run.pace.stepBatchSeconds = 1.0 / 60;  // a frame, as in the terminal
+    run.writeToHall = true;
+    WatchPlay watch;
+    run.observers.push_back(&watch);
     run.opening = true;
     const RunResult result = RunGame(host, run);
     if (const std::string failure = result.failure(); !failure.empty()) std::cerr << "korvanth: " << failure << "\n";
+    // The hall's own words go to the browser's console; the page's hall
+    // shows them too, when it is opened.
+    for (const auto& n : result.notices) std::cerr << n << "\n";
     return result.status;
 }

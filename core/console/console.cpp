@@ -89,6 +89,15 @@ void Console::present() {
     lastPresent_ = host_.now();
 }
 
+void Console::linger(double seconds) {
+    if (!keys_.empty()) return;
+    caretAtCursor(false);
+    sendCaret();
+    host_.linger(screen_, seconds);
+    presentedGeneration_ = screen_.generation();
+    lastPresent_ = host_.now();
+}
+
 void Console::maybePresent(bool force) {
     if (screen_.generation() == presentedGeneration_ && caretSent_ && caret_ == sentCaret_) return;
     double t = host_.now();
@@ -346,7 +355,8 @@ void Console::tone(double hz, double ticks) {
     if (ticks <= 0) return;
     hz = std::clamp(hz, 37.0, 32767.0);
     if (foreground_) waitForSoundEnd();
-    double seconds = ticks * kSoundTickSeconds;
+    // --speed hurries the sound with everything else; the pitch stays.
+    double seconds = ticks * kSoundTickSeconds / speed_;
     double t = host_.now();
     soundEnd_ = std::max(soundEnd_, t) + seconds;
     host_.audio().playTone(hz, seconds);
@@ -354,6 +364,7 @@ void Console::tone(double hz, double ticks) {
 
 void Console::queueNote(double hz, double seconds, double articulation) {
     if (foreground_) waitForSoundEnd();
+    seconds /= speed_;
     double t = host_.now();
     double on = seconds * articulation;
     soundEnd_ = std::max(soundEnd_, t) + seconds;

@@ -22,7 +22,7 @@ struct FarewellRequest {};
 
 struct PaceOptions {
     double tickSeconds = 0.005;  // real time of one clock tick
-    double speed = 1.0;          // scales every game pause (not sound)
+    double speed = 1.0;          // scales every game pause and every sound's length
     // A real-time front end may let due work gather and run it together, so
     // an idle game wakes a few times a second instead of at every tick; a key
     // still wakes it at once, and work due before the key came runs first
@@ -125,6 +125,11 @@ public:
     bool foregroundMusic() const { return foreground_; }
     // Presents the screen now (before a long computation, or at the end).
     void present();
+    // Keeps the screen in view for `seconds` of real time (not scaled by the
+    // speed: it is for the player's eyes) with the clock standing, unless a
+    // key waits or comes meanwhile; the key stays in the buffer. Game time,
+    // keys and draws are as they would be without it.
+    void linger(double seconds);
 
     // ---- The outside world ----------------------------------------------------
     // True when a real sound device is open.

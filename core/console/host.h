@@ -65,6 +65,12 @@ public:
     // Returns false when it could not be run at all, as a front end that runs
     // no programs always does.
     virtual bool runProgram(const std::string& /*path*/, const std::vector<std::string>& /*args*/) { return false; }
+    // Keeps `screen` in view for `seconds` of real time, so a short message
+    // can be read before the next screen replaces it; a key typed meanwhile
+    // cuts it short and stays for the game to read. The time does not count
+    // on now(): the game clock stands still. A Host that shows no screen in
+    // real time (headless, scripted) does nothing.
+    virtual void linger(const Screen& /*screen*/, double /*seconds*/) {}
     // The program is about to end with the screen as it stands (the farewell).
     // A front end that shows every screen as it comes need do nothing more.
     virtual void finish(const Screen& /*screen*/) {}

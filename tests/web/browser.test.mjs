@@ -12,7 +12,7 @@
 // with the reason when something it needs is missing.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { accessSync, constants, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync }
   from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -68,31 +68,36 @@ let page;
 const scratch = mkdtempSync(join(tmpdir(), 'korvanth-web-test-'));
 const SEED = 5;  // no event reaches the menu in its first twenty seconds
 
-const screenText = () => page.$eval('#screen-text', (e) => e.textContent);
+const screenText = (p = page) => p.$eval('#screen-text', (e) => e.textContent);
+const statusText = (p = page) => p.$eval('#status', (e) => e.textContent);
 
-async function waitForScreen(pattern, timeout = 20000) {
+async function waitForScreen(pattern, timeout = 20000, p = page) {
   try {
-    await page.waitForFunction((src) => new RegExp(src, 'm').test(document.getElementById('screen-text').textContent),
-                               pattern.source, { timeout, polling: 50 });
+    await p.waitForFunction((src) => new RegExp(src, 'm').test(document.getElementById('screen-text').textContent),
+                            pattern.source, { timeout, polling: 50 });
   } catch (e) {
-    throw new Error(`the screen never showed ${pattern} in ${timeout} ms; it shows:\n${await screenText()}`);
+    throw new Error(`the screen never showed ${pattern} in ${timeout} ms; it shows:\n${await screenText(p)}`);
   }
-  return screenText();
+  return screenText(p);
 }
 
-async function waitForStatus(pattern, timeout = 10000) {
-  await page.waitForFunction((src) => new RegExp(src).test(document.getElementById('status').textContent),
-                             pattern.source, { timeout, polling: 50 });
-  return page.$eval('#status', (e) => e.textContent);
+async function waitForStatus(pattern, timeout = 10000, p = page) {
+  try {
+    await p.waitForFunction((src) => new RegExp(src).test(document.getElementById('status').textContent),
+                            pattern.source, { timeout, polling: 50 });
+  } catch (e) {
+    throw new Error(`the status line never said ${pattern}; it says "${await statusText(p)}"`);
+  }
+  return statusText(p);
 }
 
-async function type(text) {
-  await page.keyboard.type(text, { delay: 15 });
+async function type(text, p = page) {
+  await p.keyboard.type(text, { delay: 15 });
 }
 
-async function answer(text) {
-  await type(text);
-  await page.keyboard.press('Enter');
+async function answer(text, p = page) {
+  await type(text, p);
+  await p.keyboard.press('Enter');
 }
 
 // The game time the screen's date shows, in units (20 a day, 2000 a Turn).
@@ -101,35 +106,58 @@ function dateUnits(text) {
   return m ? Number(m[3]) * 2000 + Number(m[2]) * 20 + Number(m[1]) : null;
 }
 
-async function openPage(query = `?seed=${SEED}`) {
-  await page.goto(`${origin}/${query}`);
-  await page.waitForSelector('body.ready', { timeout: 20000 });
+async function openPage(query = `?seed=${SEED}`, p = page) {
+  await p.goto(`${origin}/${query}`);
+  await p.waitForSelector('body.ready', { timeout: 20000 });
 }
 
 // From the page's start to the first question, as a new player goes.
-async function startToFirstQuestion() {
-  await page.keyboard.press('Space');
-  await waitForScreen(/PRESS <ESCAPE> TO BEGIN/);
-  await page.keyboard.press('Escape');
-  await waitForScreen(/^YOUR NAME:/);
+async function startToFirstQuestion(p = page) {
+  await p.keyboard.press('Space');
+  await waitForScreen(/PRESS <ESCAPE> TO BEGIN/, 20000, p);
+  await p.keyboard.press('Escape');
+  await waitForScreen(/^YOUR NAME:/, 20000, p);
 }
 
-async function newGameToMenu() {
-  await startToFirstQuestion();
-  await answer("J'xen");
-  await waitForScreen(/^DRAGON'S NAME:/);
-  await answer('quilth');
-  await waitForScreen(/^TIME:/);
-  await answer('0');
-  const welcome = await waitForScreen(/PRESS ANY KEY TO BEGIN/);
-  await page.keyboard.press('x');
-  await waitForScreen(/ENTER COMMAND:/);
+async function newGameToMenu(p = page, name = "J'xen") {
+  await startToFirstQuestion(p);
+  await answer(name, p);
+  await waitForScreen(/^DRAGON'S NAME:/, 20000, p);
+  await answer('quilth', p);
+  await waitForScreen(/^TIME:/, 20000, p);
+  await answer('0', p);
+  const welcome = await waitForScreen(/PRESS ANY KEY TO BEGIN/, 20000, p);
+  await p.keyboard.press('x');
+  await waitForScreen(/ENTER COMMAND:/, 20000, p);
   return welcome;
 }
 
-async function shot(name) {
+// Command 9 to letter `letter`; returns the save's bytes as the page holds them.
+async function saveAs(letter, p = page) {
+  await answer('9', p);
+  await waitForScreen(/^SAVE GAME/, 20000, p);
+  await answer(letter, p);
+  await waitForStatus(new RegExp(`Game ${letter.toUpperCase()} is kept in this browser`), 10000, p);
+  await waitForScreen(/ENTER COMMAND:/, 20000, p);
+  return storedSave(letter, p);
+}
+
+// The save of `letter` as this browser's store holds it (null: none).
+function storedSave(letter, p = page) {
+  return p.evaluate((name) => new Promise((done, fail) => {
+    const open = indexedDB.open('korvanth-saves');
+    open.onerror = () => fail(open.error);
+    open.onsuccess = () => {
+      const get = open.result.transaction('files').objectStore('files').get(name);
+      get.onsuccess = () => done(get.result ? Array.from(get.result.bytes) : null);
+      get.onerror = () => fail(get.error);
+    };
+  }), `vael_${letter}.sav`).then((a) => (a ? Buffer.from(a) : null));
+}
+
+async function shot(name, p = page) {
   mkdirSync(artefacts, { recursive: true });
-  await page.screenshot({ path: join(artefacts, `${name}.png`) });
+  await p.screenshot({ path: join(artefacts, `${name}.png`) });
 }
 
 // The terminal game, headless, on a script; returns its screens.
@@ -143,26 +171,27 @@ function terminal(script, saveDir, seed = SEED) {
   return r.stdout.split('@screen\n').slice(1).map((s) => s.replace(/\n$/, ''));
 }
 
-// Transitions of the date as the page shows it over `ms`: [ms, units] pairs.
+// Transitions of the date in the game's own frames over `ms`, as the game
+// hands them to the page: [ms, units] pairs. The page draws them on its own
+// beat; the game's frames keep the clock's time.
 function sampleDate(ms) {
   return page.evaluate((span) => new Promise((done) => {
-    const read = () => {
-      const row = document.getElementById('screen-text').textContent.split('\n')[24] || '';
-      const m = /DAY +(\d+)\. *(\d+)\. *(\d+)/.exec(row);
-      return m ? Number(m[3]) * 2000 + Number(m[2]) * 20 + Number(m[1]) : null;
-    };
+    const bridge = window.Module.korvanth;
+    const present = bridge.present;
     const seen = [];
-    let last = read();
+    let last = null;
     const start = performance.now();
-    const timer = setInterval(() => {
-      const u = read();
-      if (u !== last && u !== null) seen.push([performance.now() - start, u]);
+    bridge.present = function (...frame) {
+      const m = /DAY +(\d+)\. *(\d+)\. *(\d+)/.exec(frame[5].split('\n')[24] || '');
+      const u = m ? Number(m[3]) * 2000 + Number(m[2]) * 20 + Number(m[1]) : null;
+      if (u !== null && u !== last) seen.push([performance.now() - start, u]);
       last = u;
-      if (performance.now() - start >= span) {
-        clearInterval(timer);
-        done(seen);
-      }
-    }, 10);
+      return present.apply(this, frame);
+    };
+    setTimeout(() => {
+      bridge.present = present;
+      done(seen);
+    }, span);
   }), ms);
 }
 
@@ -180,6 +209,37 @@ function slope(points) {
   return (sxy / sxx) * 1000;
 }
 
+// The opening in the terminal game, in a pseudo-terminal of 100x30 made by
+// script(1): seconds from its first output to the first question (without
+// sound it shows no title). Null when script(1) is not there.
+const shellQuote = (text) => `'${text.replace(/'/g, "'\\''")}'`;
+async function terminalOpening() {
+  if (spawnSync('sh', ['-c', 'command -v script']).status !== 0) return null;
+  const saves = mkdtempSync(join(scratch, 'opening-'));
+  const command = `stty cols 100 rows 30; exec ${shellQuote(binary)} --seed ${SEED} --mute --save-dir ${shellQuote(saves)}`;
+  const p = spawn('script', ['-qfc', command, '/dev/null'],
+                  { env: { ...process.env, TERM: 'xterm-256color' }, stdio: ['pipe', 'pipe', 'ignore'] });
+  try {
+    return await new Promise((done, fail) => {
+      let first = null;
+      let out = '';
+      const timer = setTimeout(() => fail(new Error(`the terminal game never asked a name: ${JSON.stringify(out.slice(-200))}`)),
+                               30000);
+      p.stdout.on('data', (d) => {
+        const t = performance.now();
+        if (first === null) first = t;
+        out += d.toString('latin1');
+        if (/YOUR NAME/.test(out)) {
+          clearTimeout(timer);
+          done((t - first) / 1000);
+        }
+      });
+    });
+  } finally {
+    p.kill('SIGKILL');
+  }
+}
+
 before(async () => {
   server = await startServer(site, 0);
   origin = `http://127.0.0.1:${server.address().port}`;
@@ -190,9 +250,24 @@ before(async () => {
            '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'],
   });
   context = await browser.newContext({ viewport: { width: 1000, height: 800 }, acceptDownloads: true });
-  page = await context.newPage();
-  page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+  page = await watchedPage(context);
 });
+
+// Every dialog a page shows is noted; the browser's "leave this page?" is
+// answered yes unless a test says otherwise, a question (confirm) as the
+// test says, no by default.
+const dialogs = [];
+const answers = { beforeunload: true, confirm: false };
+async function watchedPage(ctx) {
+  const p = await ctx.newPage();
+  p.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+  p.on('dialog', (d) => {
+    dialogs.push({ page: p, type: d.type(), message: d.message() });
+    (answers[d.type()] ? d.accept() : d.dismiss()).catch(() => {});
+  });
+  return p;
+}
+const dialogsOf = (p, type) => dialogs.filter((d) => d.page === p && d.type === type).length;
 
 after(async () => {
   if (browser) await browser.close();
@@ -210,6 +285,67 @@ test('the page reports its size', () => {
   for (const f of ['index.html', 'korvanth.js', 'korvanth.wasm', 'korvanth.data']) sizes[f] = readFileSync(join(site, f)).length;
   console.log(`page sizes in bytes: ${JSON.stringify(sizes)}`);
   assert.ok(sizes['korvanth.wasm'] > 0);
+});
+
+test('a first visit fetches each file once, compressed, and a second visit fetches nothing', async () => {
+  const fresh = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  try {
+    const p = await watchedPage(fresh);
+    const requests = [];
+    fresh.on('request', (r) => requests.push(r.url()));
+    server.resetCounts();
+    await openPage(`?seed=${SEED}`, p);
+    // The service worker has filled its cache and keeps the page.
+    await p.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
+    await p.evaluate(() => navigator.serviceWorker.ready);
+    await p.waitForTimeout(500);
+    const first = { wire: server.bytesSent(), bodies: server.bodyBytes };
+    const unpacked = ['korvanth.wasm', 'korvanth.js', 'korvanth.data'].reduce((n, f) => n + readFileSync(join(site, f)).length, 0);
+    server.resetCounts();
+    await p.reload();
+    await p.waitForSelector('body.ready', { timeout: 20000 });
+    await p.waitForTimeout(1000);
+    const second = { wire: server.bytesSent(), bodies: server.bodyBytes };
+    console.log(`first visit: ${first.wire} bytes over the wire (${first.bodies} of file bodies; the game's three ` +
+                `files alone are ${unpacked} bytes unpacked); second visit: ${second.wire} bytes over the wire ` +
+                `(${second.bodies} of file bodies)`);
+    assert.ok(first.wire <= 400 * 1000, `a first visit took ${first.wire} bytes`);
+    assert.ok(first.bodies < unpacked, 'the files came compressed');
+    assert.equal(second.bodies, 0, 'a second visit fetched files');
+    assert.ok(second.wire <= 2000, `a second visit took ${second.wire} bytes`);
+  } finally {
+    await fresh.close();
+  }
+});
+
+test('the opening lasts as long as in the terminal', async () => {
+  await openPage();
+  // The game's own frames: from the first to the one after the dissolve.
+  await page.evaluate(() => {
+    const bridge = window.Module.korvanth;
+    const present = bridge.present;
+    window.openingTimes = { first: null, last: null };
+    bridge.present = function (...frame) {
+      const t = performance.now();
+      if (window.openingTimes.first === null) window.openingTimes.first = t;
+      if (window.openingTimes.last === null && /PRESS <ESCAPE> TO BEGIN|YOUR NAME/.test(frame[5])) {
+        window.openingTimes.last = t;
+        bridge.present = present;
+      }
+      return present.apply(this, frame);
+    };
+  });
+  await page.keyboard.press('Space');
+  await waitForScreen(/PRESS <ESCAPE> TO BEGIN/);
+  const { first, last } = await page.evaluate(() => window.openingTimes);
+  const inPage = (last - first) / 1000;
+  const inTerminal = await terminalOpening();
+  console.log(`the opening: ${inPage.toFixed(3)} s in the page, ` +
+              (inTerminal === null ? 'the terminal not measured (no script(1))' : `${inTerminal.toFixed(3)} s in the terminal`));
+  if (inTerminal !== null) {
+    assert.ok(Math.abs(inPage - inTerminal) <= inTerminal * 0.05,
+              `the opening took ${inPage.toFixed(3)} s in the page and ${inTerminal.toFixed(3)} s in the terminal`);
+  }
 });
 
 test('a new game: the questions, the menu and a command, as the terminal game shows them', async () => {
@@ -257,12 +393,47 @@ test('the screen text announces new lines, not the ticking date', async () => {
   await waitForScreen(/ENTER COMMAND:/);
 });
 
+test('keys are never lost to the page\'s controls', async () => {
+  const focused = () => page.evaluate(() => document.activeElement.id);
+  const command2 = async () => {
+    await page.keyboard.press('2');
+    await page.keyboard.press('Enter');
+    await waitForScreen(/^DRAGONWING STATUS:/);
+    assert.equal(await focused(), 'screen');
+    await page.keyboard.press('x');
+    await waitForScreen(/ENTER COMMAND:/);
+  };
+  const muted = () => page.$eval('#mute', (e) => e.getAttribute('aria-pressed'));
+  // Tab onto the sound button: "2 Enter" is still command 2, the sound as it was.
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'mute');
+  await command2();
+  assert.equal(await muted(), 'false');
+  // Space is the button's, and the keyboard comes straight back.
+  await page.focus('#mute');
+  await page.keyboard.press('Space');
+  assert.equal(await muted(), 'true');
+  assert.equal(await focused(), 'screen');
+  await page.keyboard.press('F8');
+  // A letter chosen in the list of saved games, by mouse or by keys.
+  await page.selectOption('#save-letter', 'c');
+  assert.equal(await focused(), 'screen');
+  await command2();
+  await page.focus('#save-letter');
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await page.$eval('#save-letter', (e) => e.value), 'd');
+  await command2();
+  // A click on a control hands the keyboard back too.
+  await page.click('#download');
+  await command2();
+});
+
 test('the clock runs at 12 units a second, scaled by the speed parameter', async () => {
   const points = await sampleDate(6000);
-  assert.ok(points.length >= 8, `only ${points.length} date changes in 6 s`);
+  assert.ok(points.length >= 60, `only ${points.length} date changes in 6 s`);
   const rate = slope(points);
-  assert.ok(rate > 12 * 0.9 && rate < 12 * 1.1, `the date moved ${rate.toFixed(2)} units a second, not 12`);
-  console.log(`pace at speed 1: ${rate.toFixed(2)} units a second`);
+  assert.ok(Math.abs(rate - 12) <= 12 * 0.01, `the date moved ${rate.toFixed(3)} units a second, not 12`);
+  console.log(`pace at speed 1: ${rate.toFixed(3)} units a second`);
 });
 
 test('the clock stands still while the page is hidden, and goes on from there', async () => {
@@ -283,11 +454,14 @@ test('the clock stands still while the page is hidden, and goes on from there', 
 });
 
 test('a save kept in the browser survives a reload and loads again', async () => {
-  await answer('9');
-  await waitForScreen(/^SAVE GAME/);
-  await answer('a');
-  await waitForStatus(/Game A is kept in this browser/);
-  const saved = dateUnits(await waitForScreen(/ENTER COMMAND:/));
+  await saveAs('a');
+  const saved = dateUnits(await screenText());
+  // The word about the save goes with the next answer.
+  await answer('2');
+  await waitForScreen(/^DRAGONWING STATUS:/);
+  assert.equal(await statusText(), '');
+  await page.keyboard.press('x');
+  await waitForScreen(/ENTER COMMAND:/);
 
   // Downloaded, it is the terminal game's own file: the terminal loads it.
   await page.selectOption('#save-letter', 'a');
@@ -302,15 +476,21 @@ test('a save kept in the browser survives a reload and loads again', async () =>
   assert.ok(loadedInTerminal !== null && Math.abs(loadedInTerminal - saved) <= 12,
             `the terminal loaded the save at ${loadedInTerminal}, the page showed ${saved}`);
 
+  const asked = dialogsOf(page, 'beforeunload');
   await page.reload();
+  assert.equal(dialogsOf(page, 'beforeunload'), asked + 1, 'a game is under way: the page asks before it goes');
   await page.waitForSelector('body.ready', { timeout: 20000 });
+  assert.match(await page.$eval('#help', (e) => e.textContent), /Press any key to start/);
   await startToFirstQuestion();
+  assert.doesNotMatch(await page.$eval('#help', (e) => e.textContent), /Press any key/);
   await answer('RELOAD');
   await waitForScreen(/^LOAD GAME/);
   await answer('a');
   await waitForScreen(/LOADING VAEL_A\.SAV/);
   await page.keyboard.press('x');
   const loaded = dateUnits(await waitForScreen(/ENTER COMMAND:/));
+  // A load is no save: the status line says nothing of keeping one.
+  assert.doesNotMatch(await statusText(), /kept/);
   // The terminal's reading came a few ticks after its load; the page's may come sooner.
   assert.ok(loaded >= loadedInTerminal - 1 && loaded <= loadedInTerminal + 24,
             `loaded at ${loaded}, saved at ${loadedInTerminal}`);
@@ -337,13 +517,55 @@ test('a save of the terminal game uploads and loads in the page', async () => {
   await waitForStatus(/vael_c\.sav was not taken: the file is not text/);
 });
 
+test('a damaged upload is refused by the game\'s loader and the save it would replace stays as it was', async () => {
+  const good = await storedSave('b');
+  assert.ok(good, 'B is kept');
+  const lines = good.toString('latin1').split('\r\n');
+  const dir = mkdtempSync(join(scratch, 'damaged-'));
+  // A name where a number belongs, deep in the file: the loader names its line.
+  const damagedLine = 40;
+  lines[damagedLine - 1] = 'Rothgar';
+  writeFileSync(join(dir, 'vael_b.sav'), Buffer.from(lines.join('\r\n'), 'latin1'));
+  const questions = dialogsOf(page, 'confirm');
+  await page.setInputFiles('#upload', join(dir, 'vael_b.sav'));
+  const said = await waitForStatus(/was not taken/);
+  assert.match(said, new RegExp(`vael_b\\.sav was not taken: the game cannot load it \\(.* ON LINE ${damagedLine}\\)`));
+  assert.equal(dialogsOf(page, 'confirm'), questions, 'a refused file asks no question');
+  assert.deepEqual(await storedSave('b'), good);
+  assert.deepEqual(Buffer.from(await page.evaluate(() => Array.from(window.Module.FS.readFile('/saves/vael_b.sav')))), good);
+  // The word about the upload goes once the game answers for itself.
+  await answer('10');
+  await waitForScreen(/^LOAD GAME/);
+  await answer('q');
+  await waitForScreen(/NO SAVED GAME VAEL_Q\.SAV/);
+  assert.equal(await statusText(), '');
+  await waitForScreen(/ENTER COMMAND:/);
+
+  // A good file in its place says so, and the one it replaced can be had back.
+  const other = mkdtempSync(join(scratch, 'other-'));
+  terminal("type M'rith\nenter\ntype zeroth\nenter\ntype 20\nenter\ntype x\nwait 1\ntype 9\nenter\ntype b\nenter\n" +
+           'wait 1\n', other, 13);
+  answers.confirm = true;
+  await page.setInputFiles('#upload', join(other, 'vael_b.sav'));
+  await waitForStatus(/vael_b\.sav is saved game B in place of the one before/);
+  answers.confirm = false;
+  assert.equal(dialogsOf(page, 'confirm'), questions + 1);
+  assert.deepEqual(await storedSave('b'), readFileSync(join(other, 'vael_b.sav')));
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-replaced')]);
+  const back = join(other, 'replaced.sav');
+  await download.saveAs(back);
+  assert.deepEqual(readFileSync(back), good);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+});
+
 test('the speed parameter scales the pace', async () => {
   await openPage(`?seed=${SEED}&speed=3`);
   await newGameToMenu();
+  await page.waitForTimeout(1000);  // the frames just after a key are drawn at once
   const points = await sampleDate(4000);
   const rate = slope(points);
-  assert.ok(rate > 36 * 0.9 && rate < 36 * 1.1, `at speed 3 the date moved ${rate.toFixed(2)} units a second`);
-  console.log(`pace at speed 3: ${rate.toFixed(2)} units a second`);
+  assert.ok(Math.abs(rate - 36) <= 36 * 0.01, `at speed 3 the date moved ${rate.toFixed(3)} units a second`);
+  console.log(`pace at speed 3: ${rate.toFixed(3)} units a second`);
 });
 
 test('F8 mutes and unmutes', async () => {
@@ -353,6 +575,181 @@ test('F8 mutes and unmutes', async () => {
   assert.equal(await pressed(), 'true');
   await page.keyboard.press('F8');
   assert.equal(await pressed(), 'false');
+});
+
+test('saves of two tabs never remove each other, and one letter saved from two tabs is one whole save', async () => {
+  const tabs = await browser.newContext({ viewport: { width: 1000, height: 800 } });
+  try {
+    const [one, two] = [await watchedPage(tabs), await watchedPage(tabs)];
+    await Promise.all([openPage(`?seed=${SEED}`, one), openPage('?seed=7', two)]);
+    await Promise.all([newGameToMenu(one, "J'xen"), newGameToMenu(two, "T'vora")]);
+    const a = await saveAs('a', one);
+    const b = await saveAs('b', two);
+    // The first tab's list knows of the second tab's save.
+    await one.waitForFunction(() => /B \(saved\)/.test(document.querySelector('#save-letter option[value="b"]').textContent),
+                              null, { timeout: 5000 });
+    // One letter from both: the later save, whole, everywhere.
+    await saveAs('c', one);
+    const c = await saveAs('c', two);
+    const three = await watchedPage(tabs);
+    await openPage(`?seed=${SEED}`, three);
+    assert.deepEqual(await storedSave('a', three), a);
+    assert.deepEqual(await storedSave('b', three), b);
+    assert.deepEqual(await storedSave('c', three), c);
+    assert.equal(c.toString('latin1').split('\r\n').length - 1, 807, 'a whole save');
+    assert.deepEqual(Buffer.from(await one.evaluate(() => Array.from(window.Module.FS.readFile('/saves/vael_c.sav')))), c);
+    await startToFirstQuestion(three);
+    for (const [letter, who] of [['a', "J'xen"], ['b', "T'vora"]]) {
+      await answer('RELOAD', three);
+      await waitForScreen(/^LOAD GAME/, 20000, three);
+      await answer(letter, three);
+      await waitForScreen(new RegExp(`LOADING VAEL_${letter.toUpperCase()}\\.SAV`), 20000, three);
+      assert.doesNotMatch(await screenText(three), /DAMAGED/);
+      assert.equal((await storedSave(letter, three)).toString('latin1').split('\r\n')[0], who);
+      await three.keyboard.press('x');
+      await waitForScreen(/ENTER COMMAND:/, 20000, three);
+      if (letter === 'a') {
+        // Back to the first question by the farewell and a new page.
+        await three.keyboard.press('Escape');
+        await waitForStatus(/The game has ended/, 10000, three);
+        await openPage(`?seed=${SEED}`, three);
+        await startToFirstQuestion(three);
+      }
+    }
+  } finally {
+    await tabs.close();
+  }
+});
+
+test('leaving the page asks first only while a game is under way', async () => {
+  const p = await watchedPage(context);
+  try {
+    await openPage(`?seed=${SEED}`, p);
+    const reloadAsks = async () => {
+      const before = dialogsOf(p, 'beforeunload');
+      await p.reload();
+      await p.waitForSelector('body.ready', { timeout: 20000 });
+      return dialogsOf(p, 'beforeunload') > before;
+    };
+    await p.keyboard.press('Space');
+    await waitForScreen(/PRESS <ESCAPE> TO BEGIN/, 20000, p);
+    assert.ok(!(await reloadAsks()), 'asked at the title');
+    await startToFirstQuestion(p);
+    assert.ok(!(await reloadAsks()), 'asked at the first question');
+    await newGameToMenu(p);
+    // Under way: asked, and a "stay" keeps the game where it was.
+    answers.beforeunload = false;
+    const before = dialogsOf(p, 'beforeunload');
+    await p.evaluate(() => setTimeout(() => location.reload(), 0));
+    await p.waitForFunction(() => true, null, { timeout: 1000 });
+    await p.waitForTimeout(500);
+    answers.beforeunload = true;
+    assert.equal(dialogsOf(p, 'beforeunload'), before + 1, 'not asked at the menu');
+    assert.match(await screenText(p), /ENTER COMMAND:/);
+    await p.keyboard.press('Escape');
+    await waitForStatus(/The game has ended/, 10000, p);
+    assert.ok(!(await reloadAsks()), 'asked at the farewell');
+  } finally {
+    await p.close();
+  }
+});
+
+// A phone, by touch alone: the page fits it whole, and the on-screen keys and
+// the device's keyboard play the game.
+async function phone(width, height) {
+  const ctx = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  const p = await watchedPage(ctx);
+  await openPage(`?seed=${SEED}`, p);
+  return { ctx, p };
+}
+
+async function assertFits(p, what) {
+  const fit = await p.evaluate(() => {
+    const inside = (e) => {
+      const r = e.getBoundingClientRect();
+      return r.width > 0 && r.left >= 0 && r.top >= 0 && r.right <= innerWidth + 0.5 && r.bottom <= innerHeight + 0.5;
+    };
+    const keys = [...document.querySelectorAll('#keys button')];
+    return {
+      scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight, innerWidth, innerHeight],
+      zoom: window.visualViewport ? window.visualViewport.scale : 1,
+      screen: inside(document.getElementById('screen-canvas')),
+      keys: keys.every(inside),
+      smallest: Math.min(...keys.map((k) => Math.min(k.getBoundingClientRect().width, k.getBoundingClientRect().height))),
+      cell: [document.getElementById('screen-canvas').width / 40, document.getElementById('screen-canvas').height / 25],
+      cssWidth: document.getElementById('screen-canvas').getBoundingClientRect().width,
+    };
+  });
+  const [sw, sh, w, h] = fit.scroll;
+  assert.ok(sw <= w && sh <= h, `${what}: the page scrolls (${sw}x${sh} in ${w}x${h})`);
+  assert.equal(fit.zoom, 1, `${what}: zoomed`);
+  assert.ok(fit.screen, `${what}: the screen is not all in view`);
+  assert.ok(fit.keys, `${what}: a key is out of view`);
+  assert.ok(fit.smallest >= 40, `${what}: a key is ${fit.smallest} px across`);
+  // Whole device pixels a cell: the text stays crisp.
+  assert.ok(Number.isInteger(fit.cell[0]) && Number.isInteger(fit.cell[1]), `${what}: cells of ${fit.cell}`);
+  return fit;
+}
+
+test('a phone plays by touch: the on-screen keys and its own keyboard, from the title to the farewell', async () => {
+  const { ctx, p } = await phone(390, 844);
+  try {
+    const key = (name) => p.getByRole('button', { name, exact: true });
+    for (const name of ['Esc', 'Enter', 'Backspace', 'Keyboard', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9']) {
+      assert.equal(await key(name).count(), 1, `no key named ${name}`);
+    }
+    await p.tap('#screen');
+    await waitForScreen(/PRESS <ESCAPE> TO BEGIN/, 20000, p);
+    await assertFits(p, 'portrait');
+    await shot('phone-portrait-title', p);
+    await key('Esc').tap();
+    await waitForScreen(/^YOUR NAME:/, 20000, p);
+    // The device's keyboard: a focused entry whose characters go to the game.
+    await key('Keyboard').tap();
+    assert.equal(await p.evaluate(() => document.activeElement.id), 'type-in');
+    await p.keyboard.insertText("J'xenn");
+    await key('Backspace').tap();
+    assert.equal(await p.$eval('#type-in', (e) => e.value), '');
+    assert.equal(await p.evaluate(() => document.activeElement.id), 'type-in', 'a key took the keyboard away');
+    await waitForScreen(/^YOUR NAME: ?J'xen$/, 5000, p);
+    await key('Enter').tap();
+    await waitForScreen(/^DRAGON'S NAME:/, 20000, p);
+    await p.keyboard.insertText('quilth');
+    await key('Enter').tap();
+    await waitForScreen(/^TIME:/, 20000, p);
+    await key('Keyboard').tap();  // the keyboard goes down again
+    assert.equal(await p.evaluate(() => document.activeElement.id), 'screen');
+    await key('0').tap();
+    await key('Enter').tap();
+    await waitForScreen(/PRESS ANY KEY TO BEGIN/, 20000, p);
+    await key('1').tap();
+    await waitForScreen(/ENTER COMMAND:/, 20000, p);
+    await assertFits(p, 'portrait at the menu');
+    await shot('phone-portrait', p);
+    await key('2').tap();
+    await key('Enter').tap();
+    await waitForScreen(/^DRAGONWING STATUS:/, 20000, p);
+    await key('0').tap();
+    await waitForScreen(/ENTER COMMAND:/, 20000, p);
+    await key('Esc').tap();
+    await waitForStatus(/The game has ended/, 10000, p);
+    await shot('phone-portrait-farewell', p);
+  } finally {
+    await ctx.close();
+  }
+
+  const side = await phone(844, 390);
+  try {
+    await side.p.tap('#screen');
+    await waitForScreen(/PRESS <ESCAPE> TO BEGIN/, 20000, side.p);
+    await side.p.getByRole('button', { name: 'Esc', exact: true }).tap();
+    await waitForScreen(/^YOUR NAME:/, 20000, side.p);
+    const fit = await assertFits(side.p, 'landscape');
+    console.log(`phone screens: landscape ${fit.cssWidth.toFixed(0)} CSS px wide, cells of ${fit.cell.join('x')} device px`);
+    await shot('phone-landscape', side.p);
+  } finally {
+    await side.ctx.close();
+  }
 });
 
 test('once loaded, the page plays offline, its saves with it', async () => {
@@ -372,12 +769,26 @@ test('once loaded, the page plays offline, its saves with it', async () => {
   await waitForScreen(/ENTER COMMAND:/);
 });
 
-test('Esc ends the game with the farewell on 80 columns', async () => {
+test('Esc ends the game with the farewell on 80 columns, no cursor under it, and the hall keeps the game', async () => {
   await page.keyboard.press('Escape');
   await waitForStatus(/The game has ended/);
   assert.equal(await page.$eval('#screen-canvas', (c) => c.dataset.columns), '80');
   const rows = (await screenText()).split('\n');
   assert.equal(rows.length, 25);
   assert.ok(rows.some((r) => r.trim().length > 0), 'the farewell shows a ballad');
+  assert.equal(await page.$eval('#screen-canvas', (c) => c.dataset.cursor), 'hidden');
   await shot('farewell');
+  // The hall, as the terminal's --records prints it from the same file.
+  await page.click('#hall-button');
+  const hall = await page.$eval('#hall pre', (e) => e.textContent);
+  const dir = mkdtempSync(join(scratch, 'hall-'));
+  writeFileSync(join(dir, 'weyrleaders.txt'), Buffer.from(await page.evaluate(
+    () => Array.from(window.Module.FS.readFile('/saves/weyrleaders.txt')))));
+  const r = spawnSync(binary, ['--records', '--save-dir', dir], { encoding: 'utf8' });
+  assert.equal(r.status, 0, r.stderr);
+  assert.equal(hall, r.stdout);
+  assert.match(hall, /M'rith/);  // the game loaded last, from the upload
+  await shot('hall');
+  await page.click('#hall-close');
+  assert.ok(await page.$eval('#hall', (e) => e.hidden));
 });

@@ -33,3 +33,19 @@ export function gameKey(e) {
   }
   return null;
 }
+
+// The game's keys for text typed into an entry (a touch device's keyboard):
+// printable ASCII as itself, a line end as Enter, anything else left out.
+// A phone's keyboard may curl the quotes of "J'xen": they are the straight ones.
+const STRAIGHT = { '\u2018': "'", '\u2019': "'", '\u201C': '"', '\u201D': '"' };
+
+export function typedKeys(text) {
+  const out = [];
+  for (const typed of text) {
+    const ch = STRAIGHT[typed] || typed;
+    const c = ch.codePointAt(0);
+    if (c >= 32 && c <= 126) out.push(c);
+    else if (ch === '\n' || ch === '\r') out.push(KEY_ENTER);
+  }
+  return out;
+}

@@ -70,6 +70,8 @@ export class ScreenRenderer {
     if (width !== this.width) this.drawn = null;
     this.width = width;
     this.canvas.dataset.columns = String(width);
+    // Where the cursor shows (row,col) or "hidden", for tests and tools.
+    this.canvas.dataset.cursor = cursorVisible ? `${cursorRow},${cursorCol}` : 'hidden';
     this.cells.set(cells.subarray(0, ROWS * width * 2));
     const c = this.cursor;
     if (c.row !== cursorRow || c.col !== cursorCol || c.visible !== cursorVisible) {

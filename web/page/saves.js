@@ -32,3 +32,13 @@ export function uploadProblem(bytes) {
   if (bytes.includes(0)) return 'the file is not text';
   return null;
 }
+
+// Why an uploaded file may not take a save's place, or null: what is plainly
+// no save, then what the game's own loader says of it (`load(bytes)` gives
+// its reason, naming the line, or an empty text when the file loads).
+export function uploadVerdict(bytes, load) {
+  const problem = uploadProblem(bytes);
+  if (problem) return problem;
+  const why = load(bytes);
+  return why ? `the game cannot load it (${why})` : null;
+}

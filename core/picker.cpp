@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "personnel/picker.h"
+#include "core/picker.h"
 
 #include "core/clock.h"
 #include "core/console/format.h"

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { MOST_OWED, PageClock } from '../../../web/page/clock.js';
+
+// The game's pause as the console makes it (until = now + length; sleep
+// while now < until) on a page whose timers run `late` ms late and never
+// sooner than `least` ms: returns the real seconds `n` pauses took.
+function pauses(n, seconds, { least = 4, late = 0.3 } = {}) {
+  let ms = 0;
+  const clock = new PageClock(() => ms);
+  for (let i = 0; i < n; ++i) {
+    const until = clock.now() + seconds;
+    while (clock.now() < until) {
+      if (clock.grant(until)) continue;
+      ms += Math.max(least, Math.ceil(clock.delayTo(until))) + late;
+      clock.woke(until);
+    }
+  }
+  return ms / 1000;
+}
+
+test('short pauses keep their due times though the timers cannot', () => {
+  // The opening's sweep: 160 pauses of 2 ms are 0.32 s, not 160 timers of 4 ms.
+  const sweep = pauses(160, 0.002);
+  assert.ok(Math.abs(sweep - 0.32) <= 0.32 * 0.05, `the sweep took ${sweep} s`);
+  // Pauses longer than a timer's least take their own length, late by one timer's lateness at most.
+  const long = pauses(20, 0.05);
+  assert.ok(long >= 1 && long <= 1 + 0.001, `20 pauses of 50 ms took ${long} s`);
+});
+
+test('the clock never runs backwards, and a key or a stall puts it back on the real time', () => {
+  let ms = 1000;
+  const clock = new PageClock(() => ms);
+  let last = clock.now();
+  const step = (f) => {
+    f();
+    assert.ok(clock.now() >= last, 'ran backwards');
+    last = clock.now();
+  };
+  step(() => { ms += 7; clock.woke(1.002); });  // 5 ms late
+  assert.ok(Math.abs(clock.now() - 1.002) < 1e-9);
+  step(() => assert.ok(clock.grant(1.004)));
+  assert.ok(Math.abs(clock.now() - 1.004) < 1e-9);
+  step(() => assert.ok(!clock.grant(1.0071)));
+  step(() => clock.keyed());
+  assert.ok(Math.abs(clock.now() - clock.real()) < 1e-12);
+  // A long stall is time lost, not made up.
+  step(() => { ms += 2000; clock.woke(clock.real() - 2); });
+  assert.ok(Math.abs(clock.real() - clock.now() - MOST_OWED) < 1e-9);
+});
+
+test('the clock stands still while the page is hidden', () => {
+  let ms = 0;
+  const clock = new PageClock(() => ms, true);
+  ms = 5000;
+  assert.equal(clock.now(), 0);
+  clock.show();
+  ms = 6000;
+  assert.equal(clock.now(), 1);
+  clock.hide();
+  ms = 9000;
+  assert.equal(clock.now(), 1);
+});

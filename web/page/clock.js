@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page's clock, in seconds since the page opened. It stands still while
+// the page is hidden (nobody can read the game then, as in a terminal too
+// small to show it), and it keeps the game's waits to their due times: a
+// browser's timer runs late, by 4 ms at the least when timers follow each
+// other, so the clock reads the time the wait was due when it wakes, and a
+// wait that falls due by the real time before the next timer could run ends
+// at once. Several short pauses in a row then run together inside one timer,
+// as the clock's ticks catch up, and a sweep of 160 pauses of 2 ms lasts
+// 0.32 s, not 160 timers.
+
+// The most the clock lags the real time to hide a late timer; a longer
+// stall is time lost, as in the terminal.
+export const MOST_OWED = 0.1;
+
+export class PageClock {
+  // `ms()` reads milliseconds (performance.now); `hidden`: whether the page
+  // starts hidden.
+  constructor(ms, hidden = false) {
+    this.ms = ms;
+    this.pausedMs = 0;
+    this.hiddenSince = hidden ? ms() : null;
+    this.owed = 0;  // seconds the clock reads behind the real time
+  }
+
+  get hidden() { return this.hiddenSince !== null; }
+
+  hide() {
+    if (this.hiddenSince === null) this.hiddenSince = this.ms();
+  }
+
+  show() {
+    if (this.hiddenSince === null) return;
+    this.pausedMs += this.ms() - this.hiddenSince;
+    this.hiddenSince = null;
+  }
+
+  // The real time, less the time spent hidden.
+  real() {
+    const t = this.ms();
+    return (t - this.pausedMs - (this.hiddenSince === null ? 0 : t - this.hiddenSince)) / 1000;
+  }
+
+  now() { return this.real() - this.owed; }
+
+  // Whether a wait until `t` is due by the real time; when it is, the clock
+  // reads at least `t` from now on.
+  grant(t) {
+    const r = this.real();
+    if (!(t <= r)) return false;
+    this.owed = Math.min(this.owed, r - t);
+    return true;
+  }
+
+  // Milliseconds a timer waits for `t`.
+  delayTo(t) { return Math.max(0, (t - this.real()) * 1000); }
+
+  // A timer for a wait until `t` ran: the clock reads `t`, however late the
+  // timer was (up to MOST_OWED).
+  woke(t) {
+    this.owed = Math.min(MOST_OWED, Math.max(0, this.real() - t));
+  }
+
+  // A key ended a wait early: the clock reads the real time again.
+  keyed() { this.owed = 0; }
+}
