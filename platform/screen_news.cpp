@@ -99,6 +99,7 @@ Telling ScreenNews::last(const Screen& screen) { return tell(screen, Caret{}, kN
 
 Telling ScreenNews::due(double now) {
     Telling out;
+    lastTold_ = 0;
     tellCounts(now, out);
     if (!out.lines.empty() && newScreen_) {
         out.lines.insert(out.lines.begin(), "");
@@ -137,6 +138,7 @@ void ScreenNews::tellCounts(double now, Telling& out) {
 
 Telling ScreenNews::tell(const Screen& screen, const Caret& caret, double now, bool dedent) {
     Telling out;
+    lastTold_ = 0;
     if (screen.clears() != clears_) {
         clears_ = screen.clears();
         said_.fill({});
@@ -200,7 +202,9 @@ Telling ScreenNews::tell(const Screen& screen, const Caret& caret, double now, b
         const std::string& row = current_[i];
         const auto before = static_cast<std::size_t>(std::max(caret.col - 1, 0));
         // Text after the cursor makes it no prompt: the row is told as a line.
-        if (row.size() <= before && HasLetterOrDigit(row) && row.find(static_cast<char>(kBlock)) == std::string::npos) {
+        // A prompt may be a mark alone ("? ").
+        if (row.size() <= before && row.find_first_not_of(' ') != std::string::npos &&
+            row.find(static_cast<char>(kBlock)) == std::string::npos) {
             input_ = Input{caret.row, caret.col, Padded(row, before), {}, {}};
             promptRow = caret.row;
             out.promptTold = true;

@@ -20,7 +20,7 @@
 //   one line, at most one such line a second;
 // - a clear of the screen starts afresh: everything on the new screen is
 //   news, and an empty line goes before the first thing told of it; two or
-//   more empty rows between rows told give one empty line;
+//   more empty rows between rows told together give one empty line;
 // - the prompt where the game waits for a key is told last, to stand at the
 //   end of its line.
 #pragma once
@@ -108,7 +108,7 @@ private:
     double countsTold_ = -1e300;
     std::uint64_t clears_ = ~std::uint64_t{0};
     bool newScreen_ = false;
-    int lastTold_ = 0;  // the row told last on this screen, 0 when none
+    int lastTold_ = 0;  // the row told last in this telling, 0 when none
     Input input_;
     std::string date_;
 };

@@ -70,7 +70,7 @@ TEST(ScreenNews, WhatIsNewsWhenOneScreenFollowsAnother) {
          {"9 molted eggs begin to rock"},
          ""},
         {"the Thread at a level", {{18, " LEVEL 3 - 0"}}, {{18, " LEVEL 3 - 12"}}, {}, {"LEVEL 3 - 12"}, ""},
-        {"a number alone is a new row", {}, {{5, "  42"}}, {}, {"", "  42"}, ""},
+        {"a number alone is a new row", {}, {{5, "  42"}}, {}, {"  42"}, ""},
         {"a word that changes beside a number",
          {{25, "Wing 3 requests firestone run"}},
          {{25, "Wing 4 requests firestone"}},
@@ -88,15 +88,23 @@ TEST(ScreenNews, WhatIsNewsWhenOneScreenFollowsAnother) {
          {},
          {{4, "1 - CHARACTER PROFILE"}, {6, "2 - DRAGONWING STATUS"}, {10, "ENTER"}, {11, "MORE"}},
          {},
-         {"", "1 - CHARACTER PROFILE", "2 - DRAGONWING STATUS", "", "ENTER", "MORE"},
+         {"1 - CHARACTER PROFILE", "2 - DRAGONWING STATUS", "", "ENTER", "MORE"},
          ""},
         {"the prompt comes last, after a row below it",
          {},
          {{24, "COMMAND: "}, {25, "K'vel of Wing 1 dies"}},
          At(24, 10),
-         {"", "K'vel of Wing 1 dies"},
+         {"K'vel of Wing 1 dies"},
          "COMMAND: "},
-        {"text after the cursor is no prompt", {}, {{22, "YES OR NO"}}, At(22, 1), {"", "YES OR NO"}, ""},
+        {"a mark alone asks too", {{21, "Enter file letter (A-Z)"}}, {{22, "? "}}, At(22, 3), {}, "? "},
+        {"a number alone changing is told", {{5, "  42"}}, {{5, "  43"}}, {}, {"  43"}, ""},
+        {"the menu's lines",
+         {{4, "1 - CHARACTER PROFILE"}},
+         {{4, "2 - DRAGONWING STATUS"}},
+         {},
+         {"2 - DRAGONWING STATUS"},
+         ""},
+        {"text after the cursor is no prompt", {}, {{22, "YES OR NO"}}, At(22, 1), {"YES OR NO"}, ""},
         {"a cursor on an empty row asks nothing", {{3, "DONE"}}, {{3, "DONE"}}, At(24, 1), {}, ""},
     };
     for (const Case& c : cases) {
@@ -240,7 +248,7 @@ TEST(ScreenNews, ThePlayersTypingIsEchoNeverNews) {
     SetRow(s, 9, " DRAGON'S NAME: ");
     t = news.look(s, At(9, 17), at += 0.2);
     EXPECT_FALSE(t.answered);
-    EXPECT_EQ(t.lines, Lines{""});
+    EXPECT_TRUE(t.lines.empty());
     EXPECT_TRUE(t.promptTold);
     EXPECT_EQ(t.input, " DRAGON'S NAME: ");
 
