@@ -15,8 +15,6 @@ namespace {
 // when it is sheeting.
 int FallOdds(const BattleState& b) { return 140 - 35 * b.FallDensity; }
 
-bool Present(const GameState& s) { return s.Digit5 != 0 && s.DragonStatus != 0; }
-
 void ClearFightRow(Game& g) {
     g.con.locate(25, 1);
     g.con.spaces(29);
@@ -28,17 +26,21 @@ bool AnyWingCanFly(const BattleState& b) {
     return false;
 }
 
-int DrawWingThatCanFly(Game& g, const BattleState& b) {
+int DrawWingThatCanFly(Random& rng, const BattleState& b) {
     int w;
-    do w = g.rng.rnd(10);
+    do w = rng.rnd(10);
     while (b.WingBattleTable[static_cast<std::size_t>(w)].OutOfAction >= 10);
     return w;
 }
 
 }  // namespace
 
+int RiderBase(const Attributes& a, const DragonAttributes& d, int leadership) {
+    return (3 * a.Experience + leadership + 2 * a.Fatigue + 2 * d.Health + a.Morale + a.Health) / 10;
+}
+
 int RiderBase(const GameState& s, int leadership) {
-    return (3 * s.Experience + leadership + 2 * s.Fatigue + 2 * s.DragonHealth + s.Morale + s.Health) / 10;
+    return RiderBase(WorkingAttributes(s), WorkingDragon(s), leadership);
 }
 
 int EngagementScore(const BattleState& b, int wing, int level, int base, int selectionPenalty, int dragonColour) {
@@ -65,194 +67,259 @@ bool DiesOfWounds(Random& rng, int index, int health, int dragonHealth) {
     return rng.rnd(4 * dragonHealth + 2) == 0;
 }
 
-bool Engagement(Game& g, BattleState& b) {
-    GameState& s = g.state;
-    const int level = 1 + g.rng.rnd(3);
-    auto& atLevel = b.ThreadCount[static_cast<std::size_t>(level)];
-    if (atLevel == 0) return false;
+EngagementOutcome Engage(GameState& s, Random& rng, BattleState& b) {
+    EngagementOutcome e;
+    e.level = 1 + rng.rnd(3);
+    auto& atLevel = b.ThreadCount[static_cast<std::size_t>(e.level)];
+    if (atLevel == 0) return e;
+    e.tookPlace = true;
 
     // A weyr with no one left to fly cannot stop the clump: it falls a level.
     if (!AnyWingCanFly(b)) {
         --atLevel;
-        ++b.ThreadCount[static_cast<std::size_t>(level - 1)];
-        ShowThreadCounts(g, b);
-        return true;
+        ++b.ThreadCount[static_cast<std::size_t>(e.level - 1)];
+        e.unopposed = true;
+        return e;
     }
 
     // A wing is sought at the level. Drawing one that is out or flies elsewhere
     // costs the engagement a point, and so does each rider drawn who is out.
     int penalty = 0;
     int w = -1;
-    if (b.WingsAtLevel[static_cast<std::size_t>(level)] != 0) {
+    if (b.WingsAtLevel[static_cast<std::size_t>(e.level)] != 0) {
         for (int draw = 1; draw <= 6; ++draw) {
-            int d = g.rng.rnd(10);
+            int d = rng.rnd(10);
             const WingBattle& wb = b.WingBattleTable[static_cast<std::size_t>(d)];
-            if (wb.OutOfAction >= 10 || wb.Level != level) {
+            if (wb.OutOfAction >= 10 || wb.Level != e.level) {
                 penalty = 1;
             } else if (draw < 6) {
                 w = d;
                 break;
             }
         }
-        if (w < 0) w = DrawWingThatCanFly(g, b);
+        if (w < 0) w = DrawWingThatCanFly(rng, b);
     } else {
         penalty = 1;
-        w = DrawWingThatCanFly(g, b);
+        w = DrawWingThatCanFly(rng, b);
     }
+    e.wing = w;
     WingBattle& wing = b.WingBattleTable[static_cast<std::size_t>(w)];
 
-    int rider;
+    // The rider drawn is the current character, as the rules have it; his
+    // digits are worked on as a value of their own.
+    Attributes a;
+    DragonAttributes d;
     while (true) {
-        rider = 10 * w + g.rng.rnd(10);
-        s.CurrentCharacter = static_cast<std::int16_t>(rider);
-        UnpackAttributes(s);
-        UnpackDragon(s);
-        if (Present(s)) break;
+        e.rider = 10 * w + rng.rnd(10);
+        s.CurrentCharacter = static_cast<std::int16_t>(e.rider);
+        a = AttributesOf(s, e.rider);
+        d = DragonOf(s, e.rider);
+        if (a.Digit5 != 0 && d.Status != 0) break;
         ++penalty;
     }
-    auto slot = static_cast<std::size_t>(rider);
-    const int base = RiderBase(s, wing.Leadership);
+    auto slot = static_cast<std::size_t>(e.rider);
+    e.riderName = s.CharacterTable[slot].name;
+    const int base = RiderBase(a, d, wing.Leadership);
 
-    g.con.locate(25, 1);
-    g.con.print(s.CharacterTable[slot].name);
-    g.con.print(" of Wing");
-    g.con.printNumber(static_cast<std::int64_t>(w));
-    g.con.print("(");
-    g.con.print(std::to_string(rider));
-    g.con.print(")");
-
-    const int score = EngagementScore(b, w, level, base, penalty, s.DragonColour);
+    const int score = EngagementScore(b, w, e.level, base, penalty, d.Colour);
     if (wing.Firestone > 0) --wing.Firestone;
 
-    const bool destroyed = ClumpDestroyed(g.rng, score);
-    g.con.tone(400, 1);
+    e.destroyed = ClumpDestroyed(rng, score);
     --atLevel;
-    if (destroyed) {
-        s.Morale = DigitPlus(s.Morale, g.rng.rnd(3));
+    if (e.destroyed) {
+        a.Morale = DigitPlus(a.Morale, rng.rnd(3));
     } else {
-        s.Morale = DigitPlus(s.Morale, -g.rng.rnd(3));
-        ++b.ThreadCount[static_cast<std::size_t>(level - 1)];
+        a.Morale = DigitPlus(a.Morale, -rng.rnd(3));
+        ++b.ThreadCount[static_cast<std::size_t>(e.level - 1)];
     }
 
     const int ward = b.ManeuverAttributes[1];
-    if (Injured(g.rng, b, s.Experience, s.DragonHealth)) {
-        FlightCall(g);
-        // FlightCall leaves the digits alone; the rider is still unpacked.
-        int spread = g.rng.rnd(b.FallDensity + 1);
-        int wound = g.rng.rnd(13 - ward - s.Experience + spread);
-        wound -= g.rng.rnd(b.WeyrcraftEffects[2]);
+    e.injured = Injured(rng, b, a.Experience, d.Health);
+    if (e.injured) {
+        int spread = rng.rnd(b.FallDensity + 1);
+        int wound = rng.rnd(13 - ward - a.Experience + spread);
+        wound -= rng.rnd(b.WeyrcraftEffects[2]);
         if (wound < 0) wound = 0;
-        s.Health = DigitPlus(s.Health, -wound);
-        spread = g.rng.rnd(b.FallDensity + 1);
-        int dragonWound = g.rng.rnd(12 - ward - s.Experience + b.Weather + spread);
-        s.DragonHealth = DigitPlus(s.DragonHealth, -dragonWound);
+        a.Health = DigitPlus(a.Health, -wound);
+        spread = rng.rnd(b.FallDensity + 1);
+        int dragonWound = rng.rnd(12 - ward - a.Experience + b.Weather + spread);
+        d.Health = DigitPlus(d.Health, -dragonWound);
 
-        if (DiesOfWounds(g.rng, rider, s.Health, s.DragonHealth)) {
-            CountDuty(s, s.Digit5, -1);
-            g.con.locate(25, 1);
-            g.con.print(s.CharacterTable[slot].name);
-            g.con.print(" of Wing");
-            g.con.printNumber(static_cast<std::int64_t>(rider / 10));
-            g.con.print("dies");
+        e.died = DiesOfWounds(rng, e.rider, a.Health, d.Health);
+        if (e.died) {
+            CountDuty(s, a.Digit5, -1);
             ++wing.OutOfAction;
             ++b.Casualties;
-            g.con.tone(150, 30);
-            g.con.waitOrKey(2);
             s.CharacterTable[slot].name.clear();
-            s.Digit5 = kDutyWeyred;
+            a.Digit5 = kDutyWeyred;
         }
     }
 
-    s.Experience = DigitPlus(s.Experience, g.rng.rnd(2));
-    if (g.rng.rnd(s.DragonColour == kBronzeDragon ? 2 : 4) != 0) {
-        int strain = g.rng.rnd(b.Winds - b.ManeuverAttributes[0] + level);
-        s.Fatigue = DigitPlus(s.Fatigue, -strain - 1);
+    a.Experience = DigitPlus(a.Experience, rng.rnd(2));
+    if (rng.rnd(d.Colour == kBronzeDragon ? 2 : 4) != 0) {
+        int strain = rng.rnd(b.Winds - b.ManeuverAttributes[0] + e.level);
+        a.Fatigue = DigitPlus(a.Fatigue, -strain - 1);
     }
-    ClampAttributes(s);
-    s.CharacterTable[slot].AttributeCode = PackAttributes(s);
-    s.DragonTable[slot].DragonCode = PackDragon(s);
+    Clamp(a);
+    Clamp(d);
+    Store(s, e.rider, a);
+    Store(s, e.rider, d);
+
+    // Asked once: the wing fights on without until a runner comes.
+    if (wing.Firestone == 0) {
+        e.firestoneRequest = true;
+        wing.Firestone = -1;
+    }
+    return e;
+}
+
+void ShowEngagement(Game& g, const BattleState& b, const EngagementOutcome& e) {
+    if (!e.tookPlace) return;
+    if (e.unopposed) {
+        ShowThreadCounts(g, b);
+        return;
+    }
+    const int w = e.wing;
+    g.con.locate(25, 1);
+    g.con.print(e.riderName);
+    g.con.print(" of Wing");
+    g.con.printNumber(static_cast<std::int64_t>(w));
+    g.con.print("(");
+    g.con.print(std::to_string(e.rider));
+    g.con.print(")");
+    g.con.tone(400, 1);
+
+    if (e.injured) {
+        FlightCall(g);
+        if (e.died) {
+            g.con.locate(25, 1);
+            g.con.print(e.riderName);
+            g.con.print(" of Wing");
+            g.con.printNumber(static_cast<std::int64_t>(e.rider / 10));
+            g.con.print("dies");
+            g.con.tone(150, 30);
+            g.con.waitOrKey(2);
+        }
+    }
 
     RedrawWingLine(g, b, w);
-    PrintOutOfAction(g, wing.OutOfAction, false);
+    PrintOutOfAction(g, b.WingBattleTable[static_cast<std::size_t>(w)].OutOfAction, false);
     g.con.printLine();
     ShowThreadCounts(g, b);
     g.con.waitOrKey(2);
 
-    if (wing.Firestone == 0) {
+    if (e.firestoneRequest) {
         g.con.locate(w + 6, 38);
         g.con.printLine("F");
         g.con.locate(25, 1);
         g.con.print("Wing");
         g.con.printNumber(static_cast<std::int64_t>(w));
         g.con.print("requests firestone run\a\a");
-        // Asked once: the wing fights on without until a runner comes.
-        wing.Firestone = -1;
         g.con.waitOrKey(2);
     }
     ClearFightRow(g);
-    return true;
 }
 
-void QueensWingStrike(Game& g, BattleState& b) {
-    GameState& s = g.state;
-    do s.CurrentCharacter = static_cast<std::int16_t>(kSeniorWeyrwoman + g.rng.rnd(3));
-    while (s.CharacterTable[static_cast<std::size_t>(s.CurrentCharacter)].name.empty());
-    auto slot = static_cast<std::size_t>(s.CurrentCharacter);
+bool Engagement(Game& g, BattleState& b) {
+    const EngagementOutcome e = Engage(g.state, g.rng, b);
+    ShowEngagement(g, b, e);
+    return e.tookPlace;
+}
 
-    g.con.locate(25, 1);
-    g.con.print(s.CharacterTable[slot].name);
-    g.con.print(" of Queens' Wing");
-    FlightCall(g);
+StrikeOutcome StrikeQueensWing(GameState& s, Random& rng, BattleState& b) {
+    StrikeOutcome o;
+    // The strike works in the register: a death is handed to the rider's
+    // removal, which takes the current character and his working digits.
+    do s.CurrentCharacter = static_cast<std::int16_t>(kSeniorWeyrwoman + rng.rnd(3));
+    while (s.CharacterTable[static_cast<std::size_t>(s.CurrentCharacter)].name.empty());
+    o.weyrwoman = s.CurrentCharacter;
+    o.name = s.CharacterTable[static_cast<std::size_t>(o.weyrwoman)].name;
 
     UnpackAttributes(s);
     UnpackDragon(s);
-    s.Health = DigitPlus(s.Health, -g.rng.rnd(13));
-    s.DragonHealth = DigitPlus(s.DragonHealth, -g.rng.rnd(13));
-    if (s.DragonHealth < 0 || s.Health < 0) {
-        g.con.print(" dies");
+    s.Health = DigitPlus(s.Health, -rng.rnd(13));
+    s.DragonHealth = DigitPlus(s.DragonHealth, -rng.rnd(13));
+    o.died = s.DragonHealth < 0 || s.Health < 0;
+    if (o.died) {
         ClampAttributes(s);
-        std::int16_t quietly = 999;
-        RiderDeath(g, quietly);
+        RemoveDeadRider(s, rng, kDeathUnmourned);
         ++b.Casualties;
     } else {
-        s.CharacterTable[slot].AttributeCode = PackAttributes(s);
-        s.DragonTable[slot].DragonCode = PackDragon(s);
+        StoreCurrent(s);
+        StoreCurrentDragon(s);
+    }
+    return o;
+}
+
+void ShowQueensWingStrike(Game& g, const StrikeOutcome& o) {
+    g.con.locate(25, 1);
+    g.con.print(o.name);
+    g.con.print(" of Queens' Wing");
+    FlightCall(g);
+    if (o.died) {
+        g.con.print(" dies");
+        DeathKnell(g);
     }
     g.con.waitOrKey(4);
     ClearFightRow(g);
 }
 
-bool BattleStep(Game& g, BattleState& b) {
+void QueensWingStrike(Game& g, BattleState& b) { ShowQueensWingStrike(g, StrikeQueensWing(g.state, g.rng, b)); }
+
+StepOutcome StepOfFall(GameState& s, Random& rng, BattleState& b) {
+    StepOutcome o;
     ++b.Steps;
-    if (g.con.keyWaiting()) b.Signal = BattleSignal::KeyWaiting;
-    if (g.rng.rnd(3000) == 0) {
-        b.FallDensity = static_cast<std::int16_t>(g.rng.rnd(4));
-        ShowFall(g, b);
+    if (rng.rnd(3000) == 0) {
+        b.FallDensity = static_cast<std::int16_t>(rng.rnd(4));
+        o.densityChanged = true;
     }
-    if (g.rng.rnd(3000) == 0) {
-        b.Winds = static_cast<std::int16_t>(g.rng.rnd(4));
-        ShowWindsAndWeather(g, b);
+    if (rng.rnd(3000) == 0) {
+        b.Winds = static_cast<std::int16_t>(rng.rnd(4));
+        o.windsChanged = true;
     }
-    if (g.rng.rnd(3000) == 0) {
-        b.Weather = static_cast<std::int16_t>(g.rng.rnd(4));
-        ShowWindsAndWeather(g, b);
+    if (rng.rnd(3000) == 0) {
+        b.Weather = static_cast<std::int16_t>(rng.rnd(4));
+        o.weatherChanged = true;
     }
-    if (b.ThreadCount[kThreadAbove] != 0 && g.rng.rnd(FallOdds(b)) == 0) {
+    if (b.ThreadCount[kThreadAbove] != 0 && rng.rnd(FallOdds(b)) == 0) {
         ++b.ThreadCount[kTopLevel];
         --b.ThreadCount[kThreadAbove];
-        g.con.locate(18, 11);
-        g.con.printNumber(static_cast<std::int64_t>(b.ThreadCount[kTopLevel]));
-        g.con.printLine();
+        o.threadFell = b.ThreadCount[kTopLevel];
     }
-    if (g.rng.rnd(30000) == 0 && !g.state.CharacterTable[kSeniorWeyrwoman + 1].name.empty()) {
-        QueensWingStrike(g, b);
-        return true;
+    if (rng.rnd(30000) == 0 && !s.CharacterTable[kSeniorWeyrwoman + 1].name.empty()) {
+        o.strike = StrikeQueensWing(s, rng, b);
+        return o;
     }
-    if (g.rng.rnd(FallOdds(b)) != 0) return false;
-    if (!Engagement(g, b)) return false;
+    if (rng.rnd(FallOdds(b)) != 0) return o;
+    o.engagement = Engage(s, rng, b);
+    if (!o.engagement.tookPlace) return o;
     if (b.ThreadCount[1] == 0 && b.ThreadCount[2] == 0 && b.ThreadCount[3] == 0 && b.ThreadCount[kThreadAbove] == 0)
         b.Signal = BattleSignal::FallEnded;
-    return true;
+    return o;
+}
+
+bool ShowStep(Game& g, const BattleState& b, const StepOutcome& o) {
+    if (o.densityChanged) ShowFall(g, b);
+    if (o.windsChanged || o.weatherChanged) ShowWindsAndWeather(g, b);
+    if (o.threadFell) {
+        g.con.locate(18, 11);
+        g.con.printNumber(static_cast<std::int64_t>(*o.threadFell));
+        g.con.printLine();
+    }
+    if (o.strike) {
+        ShowQueensWingStrike(g, *o.strike);
+        return true;
+    }
+    ShowEngagement(g, b, o.engagement);
+    return o.engagement.tookPlace;
+}
+
+bool BattleStep(Game& g, BattleState& b) {
+    // The rule never looks at the keyboard: the step does, first, and leaves
+    // the key where it is.
+    if (g.con.keyWaiting()) b.Signal = BattleSignal::KeyWaiting;
+    const StepOutcome o = StepOfFall(g.state, g.rng, b);
+    return ShowStep(g, b, o);
 }
 
 BattleSignal BattleClock(Game& g, BattleState& b) {

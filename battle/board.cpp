@@ -90,11 +90,10 @@ void SetUpBattle(Game& g, BattleState& b) {
 
     int watchRiders = 0;
     for (int c = 0; c <= kLastRider; ++c) {
-        s.CurrentCharacter = static_cast<std::int16_t>(c);
-        UnpackAttributes(s);
-        UnpackDragon(s);
-        if (s.Digit5 == 2) ++watchRiders;
-        if (s.Digit5 == 0 || s.DragonStatus == 0) ++b.WingBattleTable[static_cast<std::size_t>(c / 10)].OutOfAction;
+        const Attributes a = AttributesOf(s, c);
+        const DragonAttributes d = DragonOf(s, c);
+        if (a.Digit5 == kDutyWatchrider) ++watchRiders;
+        if (a.Digit5 == 0 || d.Status == 0) ++b.WingBattleTable[static_cast<std::size_t>(c / 10)].OutOfAction;
     }
     bool unprepared = g.rng.rnd(watchRiders / 2 + 2) == 0;
     b.ReadinessPenalty = unprepared ? 2 : 0;
@@ -112,12 +111,11 @@ void SetUpBattle(Game& g, BattleState& b) {
     for (int w = 0; w < kWings; ++w) {
         int sum = 0;
         for (int c = 10 * w; c <= 10 * w + 1; ++c) {
-            s.CurrentCharacter = static_cast<std::int16_t>(c);
-            UnpackAttributes(s);
-            UnpackDragon(s);
-            if (s.Digit5 == 0 || s.DragonStatus == 0) continue;
-            if (c % 10 == 0 && s.DragonColour == kBronzeDragon) sum += 2 * s.Experience;
-            if (c % 10 == 1 && s.DragonColour >= kBrownDragon) sum += s.Experience;
+            const Attributes a = AttributesOf(s, c);
+            const DragonAttributes d = DragonOf(s, c);
+            if (a.Digit5 == 0 || d.Status == 0) continue;
+            if (c % 10 == 0 && d.Colour == kBronzeDragon) sum += 2 * a.Experience;
+            if (c % 10 == 1 && d.Colour >= kBrownDragon) sum += a.Experience;
         }
         b.WingBattleTable[static_cast<std::size_t>(w)].Leadership = static_cast<std::int16_t>(sum / 3);
     }

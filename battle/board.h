@@ -18,7 +18,8 @@ void ThreadfallOpening(Game& g);
 // Draws the attack: the hold, the Thread to fall, winds, weather and fall,
 // the weyrcraft's effects, the wings out of action, the readiness, the
 // firestone and the leadership of each wing, in that order. Prints rows 2 and
-// 3 as it goes. Leaves CurrentCharacter at the last rider looked at.
+// 3 as it goes. Leaves CurrentCharacter at 134 with its digits, as the
+// weyrcraft's effects do.
 void SetUpBattle(Game& g, BattleState& b);
 
 // Rows 4 to 23 of the board as they stand at the start.

@@ -98,9 +98,7 @@ OrderResult FirestoneRunOrder(Game& g, BattleState& b) {
         RefuseOrder(g, "NO CHARACTER");
         return OrderResult::Done;
     }
-    UnpackAttributes(s);
-    UnpackDragon(s);
-    if (s.Digit5 == 0 || s.DragonStatus == 0) {
+    if (AttributesOf(s, index).Digit5 == 0 || DragonOf(s, index).Status == 0) {
         RefuseOrder(g, "CHARACTER OUT OF ACTION");
         return OrderResult::Done;
     }
@@ -119,54 +117,72 @@ OrderResult FirestoneRunOrder(Game& g, BattleState& b) {
     return OrderResult::Done;
 }
 
-void FirestoneRun(Game& g, BattleState& b, int wing) {
-    GameState& s = g.state;
-    const auto slot = static_cast<std::size_t>(s.CurrentCharacter);
+FirestoneRunOutcome RunFirestone(GameState& s, Random& rng, BattleState& b, int runner, int wing) {
+    FirestoneRunOutcome o;
+    const auto slot = static_cast<std::size_t>(runner);
+    o.runnerName = s.CharacterTable[slot].name;
     WingBattle& wb = b.WingBattleTable[static_cast<std::size_t>(wing)];
-    UnpackAttributes(s);
-    UnpackDragon(s);
+    Attributes a = AttributesOf(s, runner);
+    DragonAttributes d = DragonOf(s, runner);
     // Whatever the wing had, it now has what the runner carried.
-    wb.Firestone = static_cast<std::int16_t>(1 + g.rng.rnd(15));
-    int training = 10 * s.Fatigue + s.Experience;
-    const int tens = s.Fatigue;
+    wb.Firestone = static_cast<std::int16_t>(1 + rng.rnd(15));
+    int training = 10 * a.Fatigue + a.Experience;
+    const int tens = a.Fatigue;
 
-    if (g.rng.rnd(tens / 2 + 1) == 0) {
-        FlightCall(g);
-        int skill = g.rng.rnd(tens);
-        s.Health = DigitPlus(s.Health, -g.rng.rnd(15 - skill));
-        skill = g.rng.rnd(tens);
-        s.DragonHealth = DigitPlus(s.DragonHealth, -g.rng.rnd(15 - skill));
-        s.Morale = DigitPlus(s.Morale, -g.rng.rnd(2));
-        if (s.DragonHealth < 0 || s.Health < 0) {
-            ClearBottomRows(g);
-            g.con.print(s.CharacterTable[slot].name);
-            g.con.printLine(" dies");
-            g.con.tone(150, 30);
-            g.con.waitOrKey(2);
+    o.accident = rng.rnd(tens / 2 + 1) == 0;
+    if (o.accident) {
+        int skill = rng.rnd(tens);
+        a.Health = DigitPlus(a.Health, -rng.rnd(15 - skill));
+        skill = rng.rnd(tens);
+        d.Health = DigitPlus(d.Health, -rng.rnd(15 - skill));
+        a.Morale = DigitPlus(a.Morale, -rng.rnd(2));
+        o.died = d.Health < 0 || a.Health < 0;
+        if (o.died) {
             s.CharacterTable[slot].name.clear();
-            s.Digit5 = 0;
-            if (g.rng.rnd(5) == 0) {
-                g.con.print("Run incomplete\a\a");
-                wb.Firestone = -1;
-                g.con.waitOrKey(2);
-            }
+            a.Digit5 = kDutyWeyred;
+            o.incomplete = rng.rnd(5) == 0;
+            if (o.incomplete) wb.Firestone = -1;
             ++b.Casualties;
         }
     }
 
-    training += g.rng.rnd(26);
-    s.Morale = DigitPlus(s.Morale, g.rng.rnd(2));
+    training += rng.rnd(26);
+    a.Morale = DigitPlus(a.Morale, rng.rnd(2));
     if (training > 99) training = 99;
-    s.Fatigue = static_cast<std::int16_t>(training / 10);
-    s.Experience = static_cast<std::int16_t>(training % 10);
+    a.Fatigue = static_cast<std::int16_t>(training / 10);
+    a.Experience = static_cast<std::int16_t>(training % 10);
+    o.supplied = wb.Firestone > 0;
 
-    if (wb.Firestone > 0) {
+    Clamp(a);
+    Clamp(d);
+    Store(s, runner, a);
+    Store(s, runner, d);
+    return o;
+}
+
+void ShowFirestoneRun(Game& g, int wing, const FirestoneRunOutcome& o) {
+    if (o.accident) {
+        FlightCall(g);
+        if (o.died) {
+            ClearBottomRows(g);
+            g.con.print(o.runnerName);
+            g.con.printLine(" dies");
+            g.con.tone(150, 30);
+            g.con.waitOrKey(2);
+            if (o.incomplete) {
+                g.con.print("Run incomplete\a\a");
+                g.con.waitOrKey(2);
+            }
+        }
+    }
+    if (o.supplied) {
         g.con.locate(wing + 6, 38);
         g.con.printLine(" ");
     }
-    ClampAttributes(s);
-    s.CharacterTable[slot].AttributeCode = PackAttributes(s);
-    s.DragonTable[slot].DragonCode = PackDragon(s);
+}
+
+void FirestoneRun(Game& g, BattleState& b, int wing) {
+    ShowFirestoneRun(g, wing, RunFirestone(g.state, g.rng, b, g.state.CurrentCharacter, wing));
 }
 
 OrderResult ManeuverOrder(Game& g, BattleState& b) {
@@ -234,27 +250,23 @@ OrderResult StatusChangeOrder(Game& g, BattleState& b) {
         return OrderResult::Done;
     }
     s.CurrentCharacter = index;
-    UnpackAttributes(s);
-    UnpackDragon(s);
+    Attributes a = AttributesOf(s, index);
+    DragonAttributes d = DragonOf(s, index);
     if (st == 0 || st == 8) {
-        CountDuty(s, s.Digit5, -1);
-        s.Digit5 = st == 0 ? kDutyActive : kDutyWeyred;
+        CountDuty(s, a.Digit5, -1);
+        a.Digit5 = st == 0 ? kDutyActive : kDutyWeyred;
     } else {
-        s.DragonStatus = st == 9 ? 0 : 1;
+        d.Status = st == 9 ? 0 : 1;
     }
-    const auto slot = static_cast<std::size_t>(index);
-    s.CharacterTable[slot].AttributeCode = PackAttributes(s);
-    s.DragonTable[slot].DragonCode = PackDragon(s);
+    Store(s, index, a);
+    Store(s, index, d);
 
     if (index < kFirstWeyrling) {
         const int w = index / 10;
         RedrawWingLine(g, b, w);
         int out = 0;
         for (int c = 10 * w; c <= 10 * w + 9; ++c) {
-            s.CurrentCharacter = static_cast<std::int16_t>(c);
-            UnpackAttributes(s);
-            UnpackDragon(s);
-            if (s.Digit5 == 0 || s.DragonStatus == 0) ++out;
+            if (AttributesOf(s, c).Digit5 == 0 || DragonOf(s, c).Status == 0) ++out;
         }
         b.WingBattleTable[static_cast<std::size_t>(w)].OutOfAction = static_cast<std::int16_t>(out);
         PrintOutOfAction(g, out, true);
@@ -285,22 +297,22 @@ OrderResult ProfileOrder(Game& g, BattleState& b) {
     }
     const auto index = static_cast<std::int16_t>(*who);
     s.CurrentCharacter = index;
-    UnpackAttributes(s);
-    UnpackDragon(s);
+    const Attributes a = AttributesOf(s, index);
+    const DragonAttributes dragon = DragonOf(s, index);
     g.con.printUsing("  \\      \\ -  ", {s.CharacterTable[static_cast<std::size_t>(index)].name});
     auto d = [](std::int16_t v) { return UsingValue(static_cast<double>(v)); };
     if (index < kFirstWeyrling) {
         g.con.printUsing("#   #   #   #   #      ",
-                         {d(s.Morale), d(s.Fatigue), d(s.Experience), d(s.Health), d(s.DragonHealth)});
-        if (s.Digit5 == 0) g.con.print("8");
-        if (s.DragonStatus == 0) g.con.print("9");
+                         {d(a.Morale), d(a.Fatigue), d(a.Experience), d(a.Health), d(dragon.Health)});
+        if (a.Digit5 == 0) g.con.print("8");
+        if (dragon.Status == 0) g.con.print("9");
     } else if (index <= kLastWeyrling) {
-        g.con.printUsing("#      ##   #   #      ", {d(s.Morale), static_cast<double>(10 * s.Fatigue + s.Experience),
-                                                     d(s.Health), d(s.DragonHealth)});
-        g.con.print(s.Digit5 == 0 ? "8" : " ");
-        if (s.DragonStatus == 0) g.con.print("9");
+        g.con.printUsing("#      ##   #   #      ", {d(a.Morale), static_cast<double>(10 * a.Fatigue + a.Experience),
+                                                     d(a.Health), d(dragon.Health)});
+        g.con.print(a.Digit5 == 0 ? "8" : " ");
+        if (dragon.Status == 0) g.con.print("9");
     } else {
-        g.con.printUsing("            #   #  ", {d(s.Health), d(s.DragonHealth)});
+        g.con.printUsing("            #   #  ", {d(a.Health), d(dragon.Health)});
     }
     g.con.waitOrKey(5);
     return OrderResult::Done;

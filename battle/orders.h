@@ -38,9 +38,22 @@ OrderResult ManeuverOrder(Game& g, BattleState& b);
 OrderResult StatusChangeOrder(Game& g, BattleState& b);
 OrderResult ProfileOrder(Game& g, BattleState& b);
 
-// The run itself once runner and wing are known: the wing's new supply, the
-// runner's accident (a weyrling of little training nearly always has one),
-// his death, his training from it. CurrentCharacter is the runner.
+// What a firestone run came to.
+struct FirestoneRunOutcome {
+    std::string runnerName;  // as he set out (a death empties it)
+    bool accident = false, died = false;
+    bool incomplete = false;  // he died and the run was lost: the wing still asks
+    bool supplied = false;    // the wing has firestone after the run
+};
+
+// The rule of the run once runner and wing are known: the wing's new supply,
+// the runner's accident (a weyrling of little training nearly always has
+// one), his death, his training from it.
+FirestoneRunOutcome RunFirestone(GameState& s, Random& rng, BattleState& b, int runner, int wing);
+// Its scene: the flight call of an accident, a death and a lost run, and the
+// wing's request mark cleared when it has firestone.
+void ShowFirestoneRun(Game& g, int wing, const FirestoneRunOutcome& o);
+// Both, for the runner CurrentCharacter names.
 void FirestoneRun(Game& g, BattleState& b, int wing);
 
 }  // namespace korvanth

@@ -69,11 +69,6 @@ void DrawDate(Game& g) {
 
 namespace {
 
-void StoreCurrent(GameState& s) {
-    auto& c = s.CharacterTable[static_cast<std::size_t>(s.CurrentCharacter)];
-    c.AttributeCode = PackAttributes(s);
-}
-
 void UpdateRider(GameState& s, Random& rng, int singer, int healer, int tanner) {
     if (rng.oneIn(3)) s.Morale = static_cast<std::int16_t>(s.Morale + 1 + rng.rnd(singer));
     if (rng.oneIn(3)) s.Fatigue = static_cast<std::int16_t>(s.Fatigue + 1 + rng.rnd(tanner));
@@ -161,6 +156,10 @@ void UpdateWeyrwoman(GameState& s, Random& rng, int healer) {
 
 }  // namespace
 
+// The update and the tick work in the register, not on values of their own:
+// the clock runs under every prompt, so what it leaves in CurrentCharacter
+// and the working digits is what the command or event scene after the prompt
+// finds there (a rider's or a dragon's death works on the one updated).
 void PeriodicUpdate(Game& g) {
     GameState& s = g.state;
     Random& rng = g.rng;
@@ -192,7 +191,7 @@ void PeriodicUpdate(Game& g) {
     }
     ClampAttributes(s);
     StoreCurrent(s);
-    s.DragonTable[static_cast<std::size_t>(n)].DragonCode = PackDragon(s);
+    StoreCurrentDragon(s);
 }
 
 void ClockTick(Game& g, bool& keySeen, DateMemo& memo) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The character generators of a new game, also used when the weyr grows or a
-// notable is replaced. Each acts on CurrentCharacter and stores the codes.
+// notable is replaced. Each acts on the slot CurrentCharacter names and stores
+// the codes; the working digits are left alone.
 #pragma once
 
 #include "core/game.h"
@@ -16,8 +17,8 @@ std::string ContractName(const std::string& name);
 void RiderGenerator(Game& g, int fresh);
 // A gold rider in 120..129. named = 1: the caller has set the person's name.
 void GoldRiderGenerator(Game& g, int named);
-// A weyrcraftsman in 130..134 with the rank the caller put in Digit5.
-void WeyrcraftGenerator(Game& g);
+// A weyrcraftsman in 130..134 of craft rank `rank`.
+void WeyrcraftGenerator(Game& g, int rank);
 // A Craftmaster or holder in 135..165.
 void HolderGenerator(Game& g);
 

@@ -86,6 +86,9 @@ void PickCharacter(Game& g) {
     ClearMessageArea(g);
 }
 
+// The title works in the register, as the rules' title line does: it names
+// the current character, and the scenes that print a title go on from the
+// digits it leaves unpacked.
 void PrintCharacterTitle(Game& g) {
     GameState& s = g.state;
     Console& con = g.con;

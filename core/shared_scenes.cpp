@@ -33,9 +33,23 @@ void RiderDeath(Game& g, std::int16_t& mode) {
         g.con.print(s.CharacterTable[slot].name);
         g.con.printLine(" dies.");
     }
+    RemoveDeadRider(s, g.rng, mode);
+    DeathKnell(g);
+}
+
+void DeathKnell(Game& g) {
     g.con.playMusic("mb");
     g.con.tone(150, 300);
+    g.con.waitOrKey(3);
+    g.con.tone(37, 0);
+}
 
+void RemoveDeadRider(GameState& s, Random& rng, int mode) {
+    const int k = s.CurrentCharacter;
+    auto slot = static_cast<std::size_t>(k);
+    // The removal works in the register, as the rules do: the callers hand
+    // the dead over as the current character, and the events after a death
+    // find the current character where the morale loss left it.
     s.CharacterTable[slot].name.clear();
     UnpackAttributes(s);
     if (k < kFirstWeyrling) CountDuty(s, s.Digit5, -1);
@@ -51,21 +65,19 @@ void RiderDeath(Game& g, std::int16_t& mode) {
         }
     }
 
-    if (mode != 999) {
+    if (mode != kDeathUnmourned) {
         const int most = k >= kSeniorWeyrwoman ? 10 : 5;
         int i = 0;
         for (; i <= kLastWeyrling; ++i) {
             s.CurrentCharacter = static_cast<std::int16_t>(i);
             UnpackAttributes(s);
-            int loss = g.rng.rnd(most);
+            int loss = rng.rnd(most);
             s.Morale = static_cast<std::int16_t>(s.Morale - loss);
             ClampAttributes(s);
             s.CharacterTable[static_cast<std::size_t>(i)].AttributeCode = PackAttributes(s);
         }
         s.CurrentCharacter = static_cast<std::int16_t>(i);
     }
-    g.con.waitOrKey(3);
-    g.con.tone(37, 0);
 }
 
 }  // namespace korvanth

@@ -31,4 +31,16 @@ void FlightCall(Game& g);
 // rider's slot; the working digits are changed.
 void RiderDeath(Game& g, std::int16_t& mode);
 
+// The mode of a death the battle tells in its own words.
+constexpr int kDeathUnmourned = 999;
+
+// The rule of RiderDeath without its screen and sound: the removal of
+// CurrentCharacter and, unless `mode` is kDeathUnmourned, the weyr-wide loss
+// of morale, with the same draws and what it leaves in the register.
+void RemoveDeadRider(GameState& s, Random& rng, int mode);
+
+// The sound of a death: the 150 Hz tone in the background, stopped after a
+// 3-second wait that a key cuts short.
+void DeathKnell(Game& g);
+
 }  // namespace korvanth

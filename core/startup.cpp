@@ -150,18 +150,15 @@ void NewGame(Game& g, double turns) {
                      {d.first, d.second, d.third});
     g.con.printLine(PeriodWords(s));
 
-    s.CurrentCharacter = kPlayer;
-    s.Morale = static_cast<std::int16_t>(rng.rnd(10));
-    s.Fatigue = static_cast<std::int16_t>(rng.rnd(10));
-    s.Experience = static_cast<std::int16_t>(rng.rnd(5));
-    if (s.PassState != -1) s.Experience = static_cast<std::int16_t>(s.Experience + 5);
-    s.Health = 9;
-    s.Digit5 = 1;
-    s.DragonColour = kBronzeDragon;
-    s.DragonHealth = 9;
-    s.DragonStatus = 1;
-    s.CharacterTable[0].AttributeCode = PackAttributes(s);
-    s.DragonTable[0].DragonCode = PackDragon(s);
+    Attributes player;
+    player.Morale = static_cast<std::int16_t>(rng.rnd(10));
+    player.Fatigue = static_cast<std::int16_t>(rng.rnd(10));
+    player.Experience = static_cast<std::int16_t>(rng.rnd(5));
+    if (s.PassState != -1) player.Experience = static_cast<std::int16_t>(player.Experience + 5);
+    player.Health = 9;
+    player.Digit5 = kDutyActive;
+    Store(s, kPlayer, player);
+    Store(s, kPlayer, DragonAttributes{kBronzeDragon, 9, 1});
 
     for (int n = 1; n <= 109; ++n) {
         s.CurrentCharacter = static_cast<std::int16_t>(n);
@@ -186,8 +183,7 @@ void NewGame(Game& g, double turns) {
     }
     for (int n = kFirstWeyrcraft; n <= kLastWeyrcraft; ++n) {
         s.CurrentCharacter = static_cast<std::int16_t>(n);
-        s.Digit5 = static_cast<std::int16_t>(1 + rng.rnd(5));
-        WeyrcraftGenerator(g);
+        WeyrcraftGenerator(g, 1 + rng.rnd(5));
     }
     for (int n = kFirstCraftmaster; n <= kLastHolder; ++n) {
         s.CurrentCharacter = static_cast<std::int16_t>(n);

@@ -40,29 +40,75 @@ int CodeDigit(std::int32_t code, int k) {
     return buf[n - 1 - pos] - '0';
 }
 
-void UnpackAttributes(GameState& s) {
-    std::int32_t code = s.CharacterTable[static_cast<std::size_t>(s.CurrentCharacter)].AttributeCode;
-    s.Morale = static_cast<std::int16_t>(CodeDigit(code, 1));
-    s.Fatigue = static_cast<std::int16_t>(CodeDigit(code, 2));
-    s.Experience = static_cast<std::int16_t>(CodeDigit(code, 3));
-    s.Health = static_cast<std::int16_t>(CodeDigit(code, 4));
-    s.Digit5 = static_cast<std::int16_t>(CodeDigit(code, 5));
+Attributes UnpackCode(std::int32_t code) {
+    auto digit = [code](int k) { return static_cast<std::int16_t>(CodeDigit(code, k)); };
+    return {digit(1), digit(2), digit(3), digit(4), digit(5)};
 }
 
-std::int32_t PackAttributes(const GameState& s) {
-    return 100000 + 10000 * s.Morale + 1000 * s.Fatigue + 100 * s.Experience + 10 * s.Health + s.Digit5;
+std::int32_t PackCode(const Attributes& a) {
+    return 100000 + 10000 * a.Morale + 1000 * a.Fatigue + 100 * a.Experience + 10 * a.Health + a.Digit5;
 }
 
-void UnpackDragon(GameState& s) {
-    std::int16_t code = s.DragonTable[static_cast<std::size_t>(s.CurrentCharacter)].DragonCode;
-    s.DragonColour = static_cast<std::int16_t>(CodeDigit(code, 1));
-    s.DragonHealth = static_cast<std::int16_t>(CodeDigit(code, 2));
-    s.DragonStatus = static_cast<std::int16_t>(CodeDigit(code, 3));
+DragonAttributes UnpackDragonCode(std::int16_t code) {
+    auto digit = [code](int k) { return static_cast<std::int16_t>(CodeDigit(code, k)); };
+    return {digit(1), digit(2), digit(3)};
 }
 
-std::int16_t PackDragon(const GameState& s) {
-    return static_cast<std::int16_t>(1000 + 100 * s.DragonColour + 10 * s.DragonHealth + s.DragonStatus);
+std::int16_t PackDragonCode(const DragonAttributes& d) {
+    return static_cast<std::int16_t>(1000 + 100 * d.Colour + 10 * d.Health + d.Status);
 }
+
+Attributes AttributesOf(const GameState& s, int i) {
+    return UnpackCode(s.CharacterTable[static_cast<std::size_t>(i)].AttributeCode);
+}
+
+void Store(GameState& s, int i, const Attributes& a) {
+    s.CharacterTable[static_cast<std::size_t>(i)].AttributeCode = PackCode(a);
+}
+
+DragonAttributes DragonOf(const GameState& s, int i) {
+    return UnpackDragonCode(s.DragonTable[static_cast<std::size_t>(i)].DragonCode);
+}
+
+void Store(GameState& s, int i, const DragonAttributes& d) {
+    s.DragonTable[static_cast<std::size_t>(i)].DragonCode = PackDragonCode(d);
+}
+
+void Clamp(Attributes& a) {
+    for (std::int16_t* v : {&a.Morale, &a.Fatigue, &a.Experience, &a.Health}) *v = ClampDigit(*v, 0, 9);
+}
+
+void Clamp(DragonAttributes& d) { d.Health = ClampDigit(d.Health, 0, 9); }
+
+Attributes WorkingAttributes(const GameState& s) { return {s.Morale, s.Fatigue, s.Experience, s.Health, s.Digit5}; }
+
+DragonAttributes WorkingDragon(const GameState& s) { return {s.DragonColour, s.DragonHealth, s.DragonStatus}; }
+
+void SetWorking(GameState& s, const Attributes& a) {
+    s.Morale = a.Morale;
+    s.Fatigue = a.Fatigue;
+    s.Experience = a.Experience;
+    s.Health = a.Health;
+    s.Digit5 = a.Digit5;
+}
+
+void SetWorking(GameState& s, const DragonAttributes& d) {
+    s.DragonColour = d.Colour;
+    s.DragonHealth = d.Health;
+    s.DragonStatus = d.Status;
+}
+
+void StoreCurrent(GameState& s) { Store(s, s.CurrentCharacter, WorkingAttributes(s)); }
+
+void StoreCurrentDragon(GameState& s) { Store(s, s.CurrentCharacter, WorkingDragon(s)); }
+
+void UnpackAttributes(GameState& s) { SetWorking(s, AttributesOf(s, s.CurrentCharacter)); }
+
+std::int32_t PackAttributes(const GameState& s) { return PackCode(WorkingAttributes(s)); }
+
+void UnpackDragon(GameState& s) { SetWorking(s, DragonOf(s, s.CurrentCharacter)); }
+
+std::int16_t PackDragon(const GameState& s) { return PackDragonCode(WorkingDragon(s)); }
 
 void ClampAttributes(GameState& s) {
     for (std::int16_t* v : {&s.Morale, &s.Fatigue, &s.Experience, &s.Health, &s.DragonHealth})

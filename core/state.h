@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The whole game lives in one GameState of plain tables and single values.
 // A character's five attributes are packed in the decimal digits of one
-// integer, a dragon's three in another; code unpacks the current character
-// into the shared working digits, changes them and packs them back.
+// integer, a dragon's three in another. Two ways lead to them: a routine
+// whose work the rules hand on (what it leaves in CurrentCharacter and the
+// working digits is read by a later step) unpacks the current character into
+// the shared working digits, changes them and packs them back; any other
+// takes a character's digits as a value of their own (AttributesOf, DragonOf)
+// and stores them back (Store), leaving the register alone.
 #pragma once
 
 #include <array>
@@ -81,6 +85,19 @@ constexpr double kLatestTimer = 2.000016e9;
 // player's, a rider's, and every name of the name list) and a dragon's.
 constexpr std::size_t kLongestName = 8;
 constexpr std::size_t kLongestDragonName = 10;
+
+// One character's five digits as a value: morale, fatigue, experience,
+// health and digit 5, the meaning of each as for the working digits.
+struct Attributes {
+    std::int16_t Morale = 0, Fatigue = 0, Experience = 0, Health = 0, Digit5 = 0;
+    bool operator==(const Attributes&) const = default;
+};
+
+// One dragon's three digits as a value.
+struct DragonAttributes {
+    std::int16_t Colour = 0, Health = 0, Status = 0;
+    bool operator==(const DragonAttributes&) const = default;
+};
 
 struct CharacterEntry {
     std::string name;  // empty: a vacant slot
@@ -162,6 +179,38 @@ bool PrintableText(std::string_view text);
 // Digit k (1-based) of the decimal text of a code: the character after the
 // leading 1. Missing digits count 0, so 0, 100000 and 1000 unpack to zeros.
 int CodeDigit(std::int32_t code, int k);
+
+// The digits of AttributeCode `code`, and the code of five digits.
+Attributes UnpackCode(std::int32_t code);
+std::int32_t PackCode(const Attributes& a);
+// The digits of DragonCode `code`, and the code of three digits.
+DragonAttributes UnpackDragonCode(std::int16_t code);
+std::int16_t PackDragonCode(const DragonAttributes& d);
+
+// The digits of character `i`, read from his entry; the register is not
+// touched.
+Attributes AttributesOf(const GameState& s, int i);
+// Packs `a` into the entry of character `i`.
+void Store(GameState& s, int i, const Attributes& a);
+// The digits of the dragon of character `i`.
+DragonAttributes DragonOf(const GameState& s, int i);
+// Packs `d` into the dragon entry of character `i`.
+void Store(GameState& s, int i, const DragonAttributes& d);
+// Morale, fatigue, experience and health held to 0..9; digit 5 is left alone.
+void Clamp(Attributes& a);
+// Dragon health held to 0..9; colour and status are left alone.
+void Clamp(DragonAttributes& d);
+
+// The working digits as values, and the values put into them.
+Attributes WorkingAttributes(const GameState& s);
+DragonAttributes WorkingDragon(const GameState& s);
+void SetWorking(GameState& s, const Attributes& a);
+void SetWorking(GameState& s, const DragonAttributes& d);
+// Packs the five working digits into the entry of CurrentCharacter: the
+// store of the routines that keep the register.
+void StoreCurrent(GameState& s);
+// Packs the three dragon working digits into the dragon of CurrentCharacter.
+void StoreCurrentDragon(GameState& s);
 
 // Reads the AttributeCode of CurrentCharacter into the five working digits.
 void UnpackAttributes(GameState& s);

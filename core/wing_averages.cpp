@@ -3,6 +3,9 @@
 
 namespace korvanth {
 
+// Kept in the register: the rules leave CurrentCharacter at first + 10 with
+// the digits of first + 9, and the callers (the battle's wing line keeps the
+// current character around it, the others go on from it) are written so.
 WingAverageResult WingAverages(Game& g, int first, bool leadership) {
     GameState& s = g.state;
     int morale = 0, fatigue = 0, experience = 0, health = 0, dragonHealth = 0;

@@ -92,13 +92,12 @@ int AverageRegard(const GameState& s) {
 void ConclaveGains(Game& g, int topic) {
     GameState& s = g.state;
     const int average = AverageRegard(s);
-    std::int16_t& digit = topic == 1 ? s.Morale : topic == 2 ? s.Fatigue : s.Experience;
     for (int i = kPlayer; i <= kLastRider; ++i) {
-        s.CurrentCharacter = static_cast<std::int16_t>(i);
-        UnpackAttributes(s);
+        Attributes a = AttributesOf(s, i);
+        std::int16_t& digit = topic == 1 ? a.Morale : topic == 2 ? a.Fatigue : a.Experience;
         digit = static_cast<std::int16_t>(digit + g.rng.rnd(average));
-        ClampAttributes(s);
-        s.CharacterTable[static_cast<std::size_t>(i)].AttributeCode = PackAttributes(s);
+        Clamp(a);
+        Store(s, i, a);
     }
 }
 
@@ -106,13 +105,12 @@ void SummonsPenalty(Game& g) {
     GameState& s = g.state;
     for (int i = kSeniorWeyrwoman; i <= kLastHolder; ++i) {
         if (i >= kFirstWeyrcraft && i <= kLastWeyrcraft) continue;
-        s.CurrentCharacter = static_cast<std::int16_t>(i);
-        UnpackAttributes(s);
-        if (g.rng.rnd(3) == 0) --s.Digit5;
+        Attributes a = AttributesOf(s, i);
+        if (g.rng.rnd(3) == 0) --a.Digit5;
         // An empty slot holds regard 0, and one point less would no longer
         // pack into a code: every regard stays at 1 or above.
-        if (s.Digit5 < 1) s.Digit5 = 1;
-        s.CharacterTable[static_cast<std::size_t>(i)].AttributeCode = PackAttributes(s);
+        if (a.Digit5 < 1) a.Digit5 = 1;
+        Store(s, i, a);
     }
 }
 

@@ -17,7 +17,7 @@ int AverageRegard(const GameState& s);
 
 // What the conclave's agenda does: every slot 0..99 gains rnd(average regard)
 // in morale (topic 1), fatigue (2) or experience (3), clamped to 9. With an
-// average of 1 or less nobody gains. Leaves CurrentCharacter at 99.
+// average of 1 or less nobody gains. The register is left alone.
 void ConclaveGains(Game& g, int topic);
 
 // The price of calling a conclave: each weyrwoman, other Weyrleader,

@@ -12,24 +12,20 @@ namespace {
 constexpr int kMasterRank = 5;
 constexpr int kCraftmasterOffset = kFirstCraftmaster - kFirstWeyrcraft;
 
-void Store(GameState& s) {
-    s.CharacterTable[static_cast<std::size_t>(s.CurrentCharacter)].AttributeCode = PackAttributes(s);
-}
-
 }  // namespace
 
 bool CraftmasterAnswer(Game& g, int craftsman) {
     GameState& s = g.state;
-    s.CurrentCharacter = static_cast<std::int16_t>(craftsman);
-    UnpackAttributes(s);
-    const int heart = s.Morale / 2;
-    s.CurrentCharacter = static_cast<std::int16_t>(craftsman + kCraftmasterOffset);
-    UnpackAttributes(s);
+    const int heart = AttributesOf(s, craftsman).Morale / 2;
+    const int master = craftsman + kCraftmasterOffset;
+    // The answer is the Craftmaster's: he is the current character after it.
+    s.CurrentCharacter = static_cast<std::int16_t>(master);
+    Attributes m = AttributesOf(s, master);
     int d = g.rng.rnd(heart);
-    d += g.rng.rnd(s.Digit5);
-    s.Digit5 = static_cast<std::int16_t>(s.Digit5 - g.rng.rnd(3));
-    if (s.Digit5 < 1) s.Digit5 = 1;
-    Store(s);
+    d += g.rng.rnd(m.Digit5);
+    m.Digit5 = static_cast<std::int16_t>(m.Digit5 - g.rng.rnd(3));
+    if (m.Digit5 < 1) m.Digit5 = 1;
+    Store(s, master, m);
     return d / 2 > 0;
 }
 
@@ -51,8 +47,7 @@ NextStep ChooseCraftsman(Game& g, int& w) {
     w = s.CurrentCharacter;
     con.locate(6, 1);
     if (w < kFirstWeyrcraft || w > kLastWeyrcraft) return RefuseAndRedraw(g, {"NOT A MEMBER OF THE WEYRCRAFT"});
-    UnpackAttributes(s);
-    if (s.Digit5 == kMasterRank) return RefuseAndRedraw(g, {"CAN NOT REPLACE A MASTERCRAFTSMAN"});
+    if (AttributesOf(s, w).Digit5 == kMasterRank) return RefuseAndRedraw(g, {"CAN NOT REPLACE A MASTERCRAFTSMAN"});
     return NextStep::Continue;
 }
 
@@ -81,20 +76,20 @@ void RequestCrafthall(Game& g) {
     con.waitOrKey(3);
 
     const bool granted = CraftmasterAnswer(g, w);
+    // The generator replaces the current character.
     s.CurrentCharacter = static_cast<std::int16_t>(w);
-    UnpackAttributes(s);
-    s.Morale = static_cast<std::int16_t>(s.Morale - g.rng.rnd(4));
-    ClampAttributes(s);
+    Attributes a = AttributesOf(s, w);
+    a.Morale = static_cast<std::int16_t>(a.Morale - g.rng.rnd(4));
+    Clamp(a);
     con.print("REQUEST ");
     if (granted) {
         con.printLine("GRANTED");
         con.playMusic("o2l16bbbo3g-");
-        ++s.Digit5;
-        WeyrcraftGenerator(g);
+        WeyrcraftGenerator(g, a.Digit5 + 1);
     } else {
         con.printLine("DENIED");
         con.playMusic("o3l12geco2a");
-        Store(s);
+        Store(s, w, a);
     }
     PressAnyKeyPrompt(g);
 }

@@ -102,12 +102,14 @@ void HatchQueenEgg(Game& g) {
     s.CurrentCharacter = static_cast<std::int16_t>(slot);
     GoldRiderGenerator(g, 1);
 
-    s.CurrentCharacter = static_cast<std::int16_t>(kFirstHolder + hold);
-    UnpackAttributes(s);
-    s.Digit5 = static_cast<std::int16_t>(s.Digit5 + g.rng.rnd(3));
-    if (s.Health == 4 && g.rng.rnd(3) == 0) --s.Digit5;
-    s.Digit5 = std::clamp<std::int16_t>(s.Digit5, 1, 5);
-    Character(s, s.CurrentCharacter).AttributeCode = PackAttributes(s);
+    // The girl's holder is pleased; the current character stays the new
+    // weyrwoman.
+    const int holder = kFirstHolder + hold;
+    Attributes a = AttributesOf(s, holder);
+    a.Digit5 = static_cast<std::int16_t>(a.Digit5 + g.rng.rnd(3));
+    if (a.Health == 4 && g.rng.rnd(3) == 0) --a.Digit5;
+    a.Digit5 = std::clamp<std::int16_t>(a.Digit5, 1, 5);
+    Store(s, holder, a);
 }
 
 }  // namespace

@@ -20,10 +20,6 @@ constexpr int kVile = 2;
 constexpr int kSteadfast = 3;
 constexpr int kUndependable = 4;
 constexpr int kGenerous = 5;
-void Store(GameState& s) {
-    s.CharacterTable[static_cast<std::size_t>(s.CurrentCharacter)].AttributeCode = PackAttributes(s);
-}
-
 void SetCurrent(GameState& s, int i) { s.CurrentCharacter = static_cast<std::int16_t>(i); }
 
 std::int16_t ClampRegard(int v) { return ClampDigit(v, 1, 5); }
@@ -47,17 +43,17 @@ void AssistWeyrcraft(Game& g, int leader, int t) {
     con.print(NameOf(s, leader));
     con.printLine(" completes assignment with");
     con.printLine(NameOf(s, t));
-    int m = WingAverages(g, leader, true).morale;
-    SetCurrent(s, t);
-    UnpackAttributes(s);
-    s.Morale = DigitPlus(s.Morale, g.rng.rnd(m));
-    if (m < 10) s.Morale = DigitPlus(s.Morale, -g.rng.rnd(9 - m));
-    ClampAttributes(s);
-    Store(s);
+    const int m = WingAverages(g, leader, true).morale;
+    Attributes a = AttributesOf(s, t);
+    a.Morale = DigitPlus(a.Morale, g.rng.rnd(m));
+    if (m < 10) a.Morale = DigitPlus(a.Morale, -g.rng.rnd(9 - m));
+    Clamp(a);
+    Store(s, t, a);
 }
 
-// Returns the partner's character digit, which sways the wing afterwards.
-int Negotiate(Game& g, int mode, int leader, int t) {
+// The negotiation's report on the screen: who came home from whom (mode 0),
+// then the status report and its outcome at rows 18 and 19.
+void ShowNegotiation(Game& g, int mode, int leader, int t, const Negotiation& n) {
     GameState& s = g.state;
     Console& con = g.con;
     if (mode == 0) {
@@ -66,29 +62,16 @@ int Negotiate(Game& g, int mode, int leader, int t) {
         con.printLine(PartnerLine(s, t));
     }
     con.locate(18, 1);
-    int m = WingAverages(g, leader, true).morale;
     con.printLine("STATUS REPORT:");
-
-    int colours = 0;
-    for (int i = leader; i <= leader + 9; ++i) {
-        SetCurrent(s, i);
-        UnpackAttributes(s);
-        UnpackDragon(s);
-        if (s.DragonStatus == 1 && s.Digit5 != 0) colours += s.DragonColour;
-    }
-    int strength = colours / 10;
-
-    SetCurrent(s, t);
-    UnpackAttributes(s);
-    const int character = s.Health;
-    const int outcome =
-        NegotiationOutcome(g.rng, NegotiationBaseOutcome(NegotiationMatch(s.Fatigue, strength), m), character);
     con.print("The negotiation was ");
-    con.printLine(NegotiationWord(outcome));
+    con.printLine(NegotiationWord(n.outcome));
+}
 
-    ShiftRegard(g, outcome);
-    Store(s);
-    return character;
+// Returns the partner's character digit, which sways the wing afterwards.
+int Negotiate(Game& g, int mode, int leader, int t) {
+    const Negotiation n = NegotiationOf(g, leader, t);
+    ShowNegotiation(g, mode, leader, t, n);
+    return n.character;
 }
 
 }  // namespace
@@ -112,24 +95,44 @@ int NegotiationOutcome(Random& rng, int base, int character) {
     return ClampDigit(outcome, 0, 4);
 }
 
-void ShiftRegard(Game& g, int outcome) {
-    GameState& s = g.state;
-    int regard = s.Digit5;
-    if (g.rng.rnd(outcome) > 0) regard += 1 + g.rng.rnd(outcome == 4 ? 1 : 2);
+std::int16_t ShiftedRegard(Random& rng, int regard, int outcome) {
+    if (rng.rnd(outcome) > 0) regard += 1 + rng.rnd(outcome == 4 ? 1 : 2);
     const int against = 4 - outcome;
-    if (g.rng.rnd(against) > 0) regard -= 1 + g.rng.rnd(against == 4 ? 1 : 2);
-    s.Digit5 = ClampRegard(regard);
+    if (rng.rnd(against) > 0) regard -= 1 + rng.rnd(against == 4 ? 1 : 2);
+    return ClampRegard(regard);
+}
+
+// The rules' own form, on the working Digit5 of the current character.
+void ShiftRegard(Game& g, int outcome) { g.state.Digit5 = ShiftedRegard(g.rng, g.state.Digit5, outcome); }
+
+Negotiation NegotiationOf(Game& g, int leader, int t) {
+    GameState& s = g.state;
+    Negotiation n;
+    const int m = WingAverages(g, leader, true).morale;
+    int colours = 0;
+    for (int i = leader; i <= leader + 9; ++i) {
+        const Attributes a = AttributesOf(s, i);
+        const DragonAttributes d = DragonOf(s, i);
+        if (d.Status == 1 && a.Digit5 != 0) colours += d.Colour;
+    }
+    const int strength = colours / 10;
+
+    Attributes partner = AttributesOf(s, t);
+    n.character = partner.Health;
+    n.outcome =
+        NegotiationOutcome(g.rng, NegotiationBaseOutcome(NegotiationMatch(partner.Fatigue, strength), m), n.character);
+    n.regardBefore = partner.Digit5;
+    partner.Digit5 = ShiftedRegard(g.rng, partner.Digit5, n.outcome);
+    n.regardAfter = partner.Digit5;
+    Store(s, t, partner);
+    return n;
 }
 
 int CommonOpinion(Game& g) {
     GameState& s = g.state;
     int sum = 0;
-    for (int i = kFirstHolder; i <= kLastHolder; ++i) {
-        if (IsPlainHolder(i)) continue;
-        SetCurrent(s, i);
-        UnpackAttributes(s);
-        sum += s.Digit5;
-    }
+    for (int i = kFirstHolder; i <= kLastHolder; ++i)
+        if (!IsPlainHolder(i)) sum += AttributesOf(s, i).Digit5;
     // Twenty-two Lord Holders, divided by 23: the holders' common opinion
     // never quite reaches the best regard.
     int opinion = sum / 23;
@@ -138,6 +141,9 @@ int CommonOpinion(Game& g) {
     return opinion < 0 ? 0 : opinion;
 }
 
+// The drift works in the register: the rules leave CurrentCharacter at 166
+// with the digits of 165, and a notable's opinion hands its speaker over as
+// the current character.
 void LordHolderConclave(Game& g, int mode) {
     GameState& s = g.state;
     if (mode == 0) WeyrHeader(g);
@@ -161,7 +167,7 @@ void LordHolderConclave(Game& g, int mode) {
         if (s.Digit5 < opinion && g.rng.rnd(2) + steadfast == 0) ++s.Digit5;
         if (s.Digit5 > opinion && g.rng.rnd(2) + steadfast == 0) --s.Digit5;
         s.Digit5 = ClampRegard(s.Digit5);
-        Store(s);
+        StoreCurrent(s);
     }
     SetCurrent(s, i);
     NextLordHolderConclaveTime(g);
@@ -191,21 +197,20 @@ void CompleteDelegationOf(Game& g, int mode, int wing) {
 
     int i = leader;
     for (; i <= leader + 9; ++i) {
-        SetCurrent(s, i);
-        UnpackAttributes(s);
-        UnpackDragon(s);
-        const bool bronze = s.DragonColour == kBronzeDragon;
-        s.Morale = DigitPlus(s.Morale, -g.rng.rnd(3));
-        s.Fatigue = DigitPlus(s.Fatigue, -g.rng.rnd(bronze ? 2 : 3));
-        s.Experience = DigitPlus(s.Experience, -g.rng.rnd(2));
+        Attributes a = AttributesOf(s, i);
+        const bool bronze = DragonOf(s, i).Colour == kBronzeDragon;
+        a.Morale = DigitPlus(a.Morale, -g.rng.rnd(3));
+        a.Fatigue = DigitPlus(a.Fatigue, -g.rng.rnd(bronze ? 2 : 3));
+        a.Experience = DigitPlus(a.Experience, -g.rng.rnd(2));
         if (t >= kFirstCraftmaster) {
-            if (character == kVile) s.Morale = DigitPlus(s.Morale, -g.rng.rnd(5));
-            if (character == kGenerous) s.Morale = DigitPlus(s.Morale, g.rng.rnd(4));
-            if (character == kVile) s.Fatigue = DigitPlus(s.Fatigue, -g.rng.rnd(bronze ? 2 : 3));
+            if (character == kVile) a.Morale = DigitPlus(a.Morale, -g.rng.rnd(5));
+            if (character == kGenerous) a.Morale = DigitPlus(a.Morale, g.rng.rnd(4));
+            if (character == kVile) a.Fatigue = DigitPlus(a.Fatigue, -g.rng.rnd(bronze ? 2 : 3));
         }
-        ClampAttributes(s);
-        Store(s);
+        Clamp(a);
+        Store(s, i, a);
     }
+    // The loop of the rules runs the current character over the wing.
     SetCurrent(s, i);
     s.WingDelegate[w] = 0;
 }
@@ -277,6 +282,8 @@ void Hosting(Game& g) {
     CompleteDelegationOf(g, 1, wing);
 }
 
+// The clock hands the speaker over as the current character with his digits
+// unpacked, and the title line names him from there: kept in the register.
 void Opinion(Game& g) {
     GameState& s = g.state;
     Console& con = g.con;

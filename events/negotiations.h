@@ -33,10 +33,26 @@ int NegotiationOutcome(Random& rng, int base, int character);
 // chance by its complement, clamped to 1..5. Two or three draws.
 void ShiftRegard(Game& g, int outcome);
 
+// The regard `regard` after a meeting with outcome `outcome`, as ShiftRegard
+// moves it.
+std::int16_t ShiftedRegard(Random& rng, int regard, int outcome);
+
+// What a wing's negotiation with partner `t` came to.
+struct Negotiation {
+    int outcome = 0;    // 0..4, as NegotiationWord names it
+    int character = 0;  // the partner's character digit, which sways the wing
+    int regardBefore = 0, regardAfter = 0;
+};
+
+// The rule of a negotiation of the wing led by `leader` with partner `t`: the
+// wing's morale (WingAverages, which leaves its mark in the register) and its
+// dragons' strength against the partner's view of dragons and his character,
+// then the partner's regard moved by the outcome and stored. Prints nothing.
+Negotiation NegotiationOf(Game& g, int leader, int t);
+
 // The common opinion of the Lord Holders: the regards of the 22 Lord Holders
 // (not the four plain holders 143..146) summed and divided by 23, less 1
-// before the Pass and 2 after it, never below 0. Leaves CurrentCharacter and
-// the working digits changed.
+// before the Pass and 2 after it, never below 0. Leaves the register alone.
 int CommonOpinion(Game& g);
 
 // Every regard of the range drifts one step toward an opinion, each with

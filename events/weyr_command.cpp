@@ -64,36 +64,35 @@ void WeyrDayEffects(Game& g, WeyrDay day) {
     GameState& s = g.state;
     Random& rng = g.rng;
     for (int i = kPlayer; i <= kLastRider; ++i) {
-        s.CurrentCharacter = static_cast<std::int16_t>(i);
-        UnpackAttributes(s);
-        UnpackDragon(s);
+        Attributes a = AttributesOf(s, i);
+        DragonAttributes d = DragonOf(s, i);
         // A bronze is the steadiest of dragons and tires his rider least.
-        const int f = s.DragonColour == kBronze ? 3 : 4;
+        const int f = d.Colour == kBronze ? 3 : 4;
         switch (day) {
             case WeyrDay::Gather:
-                s.Morale = static_cast<std::int16_t>(s.Morale + rng.rnd(3));
-                s.Fatigue = static_cast<std::int16_t>(s.Fatigue - rng.rnd(f));
-                if (rng.rnd(10) == 0) s.Health = static_cast<std::int16_t>(s.Health - rng.rnd(5));
+                a.Morale = static_cast<std::int16_t>(a.Morale + rng.rnd(3));
+                a.Fatigue = static_cast<std::int16_t>(a.Fatigue - rng.rnd(f));
+                if (rng.rnd(10) == 0) a.Health = static_cast<std::int16_t>(a.Health - rng.rnd(5));
                 break;
             case WeyrDay::RestDay:
-                s.Morale = static_cast<std::int16_t>(s.Morale - rng.rnd(4));
-                s.Fatigue = static_cast<std::int16_t>(s.Fatigue + rng.rnd(3));
-                s.Experience = static_cast<std::int16_t>(s.Experience - rng.rnd(2));
+                a.Morale = static_cast<std::int16_t>(a.Morale - rng.rnd(4));
+                a.Fatigue = static_cast<std::int16_t>(a.Fatigue + rng.rnd(3));
+                a.Experience = static_cast<std::int16_t>(a.Experience - rng.rnd(2));
                 break;
             case WeyrDay::SpringGames:
-                s.Morale = static_cast<std::int16_t>(s.Morale - rng.rnd(2));
+                a.Morale = static_cast<std::int16_t>(a.Morale - rng.rnd(2));
                 if (rng.rnd(10) == 0) {
-                    s.DragonHealth = static_cast<std::int16_t>(s.DragonHealth - rng.rnd(2));
-                    if (s.DragonHealth < 0) s.DragonHealth = 0;
+                    d.Health = static_cast<std::int16_t>(d.Health - rng.rnd(2));
+                    if (d.Health < 0) d.Health = 0;
                 }
-                s.Fatigue = static_cast<std::int16_t>(s.Fatigue - rng.rnd(f));
-                s.Experience = static_cast<std::int16_t>(s.Experience + rng.rnd(4));
+                a.Fatigue = static_cast<std::int16_t>(a.Fatigue - rng.rnd(f));
+                a.Experience = static_cast<std::int16_t>(a.Experience + rng.rnd(4));
                 break;
         }
-        ClampAttributes(s);
-        auto k = static_cast<std::size_t>(i);
-        s.CharacterTable[k].AttributeCode = PackAttributes(s);
-        s.DragonTable[k].DragonCode = PackDragon(s);
+        Clamp(a);
+        Clamp(d);
+        Store(s, i, a);
+        Store(s, i, d);
     }
 }
 

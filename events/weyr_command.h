@@ -11,8 +11,8 @@ enum class WeyrDay { Gather = 1, RestDay = 2, SpringGames = 3 };
 
 // What the day does to every slot 0..99, filled or not: small random changes
 // of the rider's digits 1..4 and, at the Spring Games, of the dragon's health,
-// clamped to 0..9. Digit 5 and the dragon's colour and status stay. Leaves
-// CurrentCharacter at 99.
+// clamped to 0..9. Digit 5 and the dragon's colour and status stay. The
+// register is left alone.
 void WeyrDayEffects(Game& g, WeyrDay day);
 
 // Command 7. "ORDERS: " takes 1..4 and asks again for anything else; 4 and an

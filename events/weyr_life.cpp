@@ -16,10 +16,6 @@ namespace {
 
 void SetCurrent(GameState& s, int i) { s.CurrentCharacter = static_cast<std::int16_t>(i); }
 
-void Store(GameState& s) {
-    s.CharacterTable[static_cast<std::size_t>(s.CurrentCharacter)].AttributeCode = PackAttributes(s);
-}
-
 void Opening(Game& g) {
     WeyrHeader(g);
     g.con.printLine();
@@ -74,8 +70,7 @@ void CraftRecall(Game& g) {
     con.print(NameOf(s, w));
     con.printLine(" to Crafthall.");
     SetCurrent(s, w);
-    s.Digit5 = static_cast<std::int16_t>(g.rng.rnd(5) + 1);
-    WeyrcraftGenerator(g);
+    WeyrcraftGenerator(g, g.rng.rnd(5) + 1);
     con.print(NameOf(s, w));
     con.printLine(" assigned to Ancients' Plateau");
     con.printLine("Weyr.");
@@ -88,11 +83,10 @@ void Plague(Game& g) {
     for (int i = 0; i <= kLastWeyrwoman; ++i) {
         const bool struck = g.rng.oneIn(4);
         if (!struck || NameOf(s, i).empty()) continue;
-        SetCurrent(s, i);
-        UnpackAttributes(s);
-        s.Health = DigitPlus(s.Health, -g.rng.rnd(10));
-        ClampAttributes(s);
-        Store(s);
+        Attributes a = AttributesOf(s, i);
+        a.Health = DigitPlus(a.Health, -g.rng.rnd(10));
+        Clamp(a);
+        Store(s, i, a);
     }
 }
 
@@ -119,13 +113,9 @@ void WeyrwomanVisit(Game& g) {
     else
         g.con.printLine(PlaceOf(s, p) + " Hold");
 
-    SetCurrent(s, k);
-    UnpackAttributes(s);
-    const int regard = s.Digit5;
-    SetCurrent(s, p);
-    UnpackAttributes(s);
-    ShiftRegard(g, regard);
-    Store(s);
+    Attributes host = AttributesOf(s, p);
+    host.Digit5 = ShiftedRegard(g.rng, host.Digit5, AttributesOf(s, k).Digit5);
+    Store(s, p, host);
 }
 
 void FlightElsewhere(Game& g) {

@@ -32,26 +32,26 @@ NextStep DutyOrder(Game& g, int order) {
 
     if (order >= 1 && order <= 7) {
         if (n >= kFirstWeyrling) return RefuseAndRedraw(g, {"CAN NOT ASSIGN THAT DUTY TO A", "WEYRLING"});
-        UnpackAttributes(s);
-        CountDuty(s, s.Digit5, -1);
-        s.Digit5 = DutyCodeForOrder(order);
-        CountDuty(s, s.Digit5, 1);
-        s.CharacterTable[slot].AttributeCode = PackAttributes(s);
+        Attributes a = AttributesOf(s, n);
+        CountDuty(s, a.Digit5, -1);
+        a.Digit5 = DutyCodeForOrder(order);
+        CountDuty(s, a.Digit5, 1);
+        Store(s, n, a);
         return NextStep::Continue;
     }
 
-    UnpackAttributes(s);
-    UnpackDragon(s);
+    Attributes a = AttributesOf(s, n);
+    DragonAttributes d = DragonOf(s, n);
     if (order == kOrderGround) {
-        s.DragonStatus = 0;
+        d.Status = 0;
     } else if (order == kOrderUnground) {
-        s.DragonStatus = 1;
+        d.Status = 1;
     } else {
-        CountDuty(s, s.Digit5, -1);
-        s.Digit5 = DutyCodeForOrder(order);
+        CountDuty(s, a.Digit5, -1);
+        a.Digit5 = DutyCodeForOrder(order);
     }
-    s.CharacterTable[slot].AttributeCode = PackAttributes(s);
-    s.DragonTable[slot].DragonCode = PackDragon(s);
+    Store(s, n, a);
+    Store(s, n, d);
     return NextStep::Continue;
 }
 

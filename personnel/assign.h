@@ -11,7 +11,8 @@ namespace korvanth {
 // Command 4. Stays open for any number of orders; returns on "13 - RETURN",
 // on 999 at a character prompt, or as soon as the clock raises an event.
 // Keeps WeyrlingmasterCount and WeyrsecondCount in step with the duty codes
-// it stores. Leaves CurrentCharacter and the working digits changed.
+// it stores. Leaves CurrentCharacter and the working digits changed (the
+// picker and the listings work in the register).
 void AssignDragonrider(Game& g);
 
 }  // namespace korvanth

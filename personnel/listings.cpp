@@ -42,6 +42,9 @@ bool Matches(const GameState& s, int attribute, int operation, int value) {
 }
 
 // The rider rows of the detail listing, the recount and the closing line.
+// The listings run the current character over the riders and print each row
+// from his unpacked digits, as the rules do (PrintListingRow reads them):
+// kept in the register.
 void ListRiders(Game& g, int attribute, int operation, int value) {
     GameState& s = g.state;
     Console& con = g.con;

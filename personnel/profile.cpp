@@ -133,6 +133,9 @@ void SketchSection(Game& g, int n) {
         con.printLine(line);
 }
 
+// The profile's sections print from the working digits of the character
+// shown, which the rules leave unpacked after the command: kept in the
+// register.
 void ShowProfile(Game& g, int n) {
     GameState& s = g.state;
     Console& con = g.con;

@@ -84,9 +84,8 @@ int RankNumber(int slot) { return std::min(slot % 10, 2); }
 void AdjustForTransfer(Game& g, int from, int to) {
     GameState& s = g.state;
     Random& rng = g.rng;
-    s.CurrentCharacter = static_cast<std::int16_t>(from);
-    UnpackAttributes(s);
-    UnpackDragon(s);
+    Attributes a = AttributesOf(s, from);
+    const DragonAttributes dragon = DragonOf(s, from);
     if (from <= kLastRider) {
         int oldRank = RankNumber(from);
         int newRank = RankNumber(to);
@@ -94,18 +93,18 @@ void AdjustForTransfer(Game& g, int from, int to) {
         if (newRank != oldRank) {
             // The coin is tossed for every rider; only a green's rider heeds it.
             bool heads = rng.rnd(2) == 0;
-            if (s.DragonColour != kGreenDragon || heads) s.Experience = DigitPlus(s.Experience, rng.rnd(d));
-            s.Morale = DigitPlus(s.Morale, -rng.rnd(d));
+            if (dragon.Colour != kGreenDragon || heads) a.Experience = DigitPlus(a.Experience, rng.rnd(d));
+            a.Morale = DigitPlus(a.Morale, -rng.rnd(d));
         }
-        if (from / 10 != to / 10) s.Experience = DigitPlus(s.Experience, -rng.rnd(4));
+        if (from / 10 != to / 10) a.Experience = DigitPlus(a.Experience, -rng.rnd(4));
     } else {
-        s.Morale = DigitPlus(s.Morale, rng.rnd(5) + 1);
+        a.Morale = DigitPlus(a.Morale, rng.rnd(5) + 1);
         // The training tens become the new rider's experience; the units go.
-        s.Experience = DigitPlus(s.Fatigue, -5 - rng.rnd(3));
-        s.Fatigue = static_cast<std::int16_t>(rng.rnd(5) + 5);
+        a.Experience = DigitPlus(a.Fatigue, -5 - rng.rnd(3));
+        a.Fatigue = static_cast<std::int16_t>(rng.rnd(5) + 5);
     }
-    ClampAttributes(s);
-    s.CharacterTable[static_cast<std::size_t>(from)].AttributeCode = PackAttributes(s);
+    Clamp(a);
+    Store(s, from, a);
 }
 
 void TransferDragonrider(Game& g) {

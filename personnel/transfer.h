@@ -17,7 +17,7 @@ int RankNumber(int slot);
 // morale against experience, and loses 0..3 experience on changing wing; a
 // weyrling gains 1..5 morale and gets experience and fatigue as a new rider.
 // Draws fresh random numbers in that order, clamps, and stores the code back
-// into `from`. Leaves CurrentCharacter at `from` with its digits unpacked.
+// into `from`. The register is left alone.
 void AdjustForTransfer(Game& g, int from, int to);
 
 // Command 3. One transfer per use; returns after it, after 999 at either

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "battle/battle_clock.h"
 #include "battle/board.h"
@@ -410,4 +411,93 @@ TEST(BattleRules, QueensWingStrike) {
         << first;
     EXPECT_EQ(f.Now(25, 1, 29), std::string(29, ' '));
     for (int i = 0; i <= kLastWeyrling; ++i) EXPECT_EQ(f.CodeOf(i), morale[static_cast<std::size_t>(i)]) << i;
+}
+
+// The step's rule draws and changes the state and leaves the board alone: no
+// cell changes, no tone sounds. What it returns tells what happened to the
+// state.
+TEST(BattleRules, TheStepsRuleLeavesTheBoardAlone) {
+    BattleFixture f({"wait 1e9"});
+    OneRiderUp(f, Code(5, 5, 0, 0, 9), Dragon(2, 0, 1));
+    f.b.WingBattleTable[3].Firestone = 1;
+    f.st().WeyrsecondCount = 1;
+    f.s.Run([&](Game& g) {
+        g.con.locate(3, 3);
+        g.con.print("board");
+        auto rows = [&g] {
+            std::vector<std::string> r;
+            for (int row = 1; row <= 25; ++row) r.push_back(g.con.screen().rowText(row));
+            return r;
+        };
+        const std::vector<std::string> before = rows();
+        int engagements = 0, deaths = 0, requests = 0;
+        for (int i = 0; i < 3000; ++i) {
+            f.Set(34, "Tarn", Code(5, 5, 0, 0, 9), Dragon(2, 0, 1));
+            f.b.WingBattleTable[3].OutOfAction = 9;
+            f.b.ThreadCount = {0, 4, 4, 4, 4};
+            const int firestone = f.b.WingBattleTable[3].Firestone;
+            const StepOutcome o = StepOfFall(g.state, g.rng, f.b);
+            if (o.threadFell) {
+                EXPECT_EQ(*o.threadFell, 5);
+            }
+            const EngagementOutcome& e = o.engagement;
+            if (!e.tookPlace) continue;
+            ++engagements;
+            EXPECT_EQ(e.rider, 34);
+            EXPECT_EQ(g.state.CurrentCharacter, 34);
+            EXPECT_EQ(e.riderName, "Tarn");
+            EXPECT_EQ(e.died, f.NameOf(34).empty());
+            if (e.died) {
+                ++deaths;
+                EXPECT_EQ(f.b.WingBattleTable[3].OutOfAction, 10);
+                EXPECT_EQ(CodeDigit(f.CodeOf(34), 5), 0);
+                EXPECT_EQ(f.st().WeyrsecondCount, 0);
+                f.st().WeyrsecondCount = 1;
+            }
+            EXPECT_EQ(e.firestoneRequest, firestone == 1);
+            if (e.firestoneRequest) {
+                ++requests;
+                EXPECT_EQ(f.b.WingBattleTable[3].Firestone, -1);
+                f.b.WingBattleTable[3].Firestone = 1;
+            }
+            const int burnt = 12 - (f.b.ThreadCount[0] + f.b.ThreadCount[1] + f.b.ThreadCount[2] + f.b.ThreadCount[3]);
+            EXPECT_EQ(burnt == 1, e.destroyed);
+        }
+        EXPECT_GT(engagements, 20);
+        EXPECT_GT(deaths, 0);
+        EXPECT_GT(requests, 0);
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(f.b.Signal, BattleSignal::None);
+        EXPECT_EQ(f.TonesOf(400) + f.TonesOf(150) + f.TonesOf(120), 0);
+    });
+}
+
+// The engagement's scene shows the outcome it is given and draws nothing:
+// the rider, his death, the wing's line and the request for a run, each at
+// its wait.
+TEST(BattleRules, TheEngagementsSceneShowsItsOutcome) {
+    BattleFixture f({"screen", "wait 2.5", "screen", "wait 2.5", "screen", "wait 1e9"});
+    OneRiderUp(f, Code(5, 5, 0, 0, 9), Dragon(2, 0, 1));
+    EngagementOutcome e;
+    e.level = 2;
+    e.tookPlace = true;
+    e.wing = 3;
+    e.rider = 34;
+    e.riderName = "Tarn";
+    e.injured = e.died = true;
+    e.firestoneRequest = true;
+    f.b.WingBattleTable[3].OutOfAction = 10;
+    double next = 0;
+    f.s.Run([&](Game& g) {
+        Random copy = g.rng;
+        ShowEngagement(g, f.b, e);
+        next = g.rng.uniform();
+        EXPECT_EQ(next, copy.uniform());
+    });
+    EXPECT_EQ(f.s.row(0, 25), "Tarn of Wing 3 dies");
+    EXPECT_EQ(f.s.at(1, 9, 34, 3), " * ");
+    EXPECT_EQ(f.s.row(2, 25), "Wing 3 requests firestone run");
+    EXPECT_EQ(f.s.at(2, 9, 38, 1), "F");
+    EXPECT_EQ(f.TonesOf(150), 1);
+    EXPECT_EQ(f.TonesOf(400), 1);
 }

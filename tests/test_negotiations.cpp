@@ -195,6 +195,28 @@ TEST(CompleteDelegation, NegotiationReport) {
     EXPECT_EQ(Who(st, 140).AttributeCode - regard, Code(2, 4, 3, 5, 0));
 }
 
+// The negotiation's rule alone: wing 4 meets Garrow, who fancies dragons as
+// its bronzes show them; the outcome is highly successful, his regard moves as
+// ShiftedRegard moves it on the same draws, and nothing reaches the screen.
+TEST(Negotiation, TheRuleDrawsAndStoresAndPrintsNothing) {
+    Fixture f;
+    GameState& st = f.st();
+    Random copy(0);
+    Negotiation n;
+    f.s.Run([&](Game& g) {
+        g.con.locate(18, 1);
+        copy = g.rng;
+        n = NegotiationOf(g, 40, 140);
+    });
+    EXPECT_EQ(n.outcome, 4);
+    EXPECT_EQ(n.character, 5);
+    EXPECT_EQ(n.regardBefore, 3);
+    EXPECT_EQ(n.regardAfter, ShiftedRegard(copy, 3, 4));
+    EXPECT_EQ(Who(st, 140).AttributeCode, Code(2, 4, 3, 5, n.regardAfter));
+    EXPECT_EQ(f.s.g.con.screen().rowText(18), "");
+    EXPECT_EQ(f.s.g.con.screen().rowText(19), "");
+}
+
 TEST(CompleteDelegation, PartnerLines) {
     struct Case {
         int partner;
