@@ -103,9 +103,12 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
             return std::string(argv[++i]);
         };
         // Only what --help lists is taken, so the help cannot leave one out.
-        bool listed = std::any_of(std::begin(kOptionHelp), std::end(kOptionHelp),
-                                  [&](const OptionHelp& h) { return a == h.name; });
-        if (!listed && a != "-h") return UsageError("unknown option '" + a + "'");
+        const OptionHelp* listed = std::find_if(std::begin(kOptionHelp), std::end(kOptionHelp),
+                                                [&](const OptionHelp& h) { return a == h.name; });
+        if (listed == std::end(kOptionHelp) && a != "-h") return UsageError("unknown option '" + a + "'");
+        // An option that takes no value refuses one, as getopt does.
+        if (hasValue && listed != std::end(kOptionHelp) && !*listed->value)
+            return UsageError("option '" + a + "' doesn't allow an argument");
         if (a == "--help" || a == "-h") {
             o.help = true;
             continue;

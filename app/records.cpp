@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/records.h"
 
+#include "core/console/format.h"
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +80,27 @@ std::vector<std::string_view> Fields(std::string_view line) {
     }
 }
 
+// A game time as the save writes it (7 significant digits at most), so a
+// game's start reads the same from its first run as from its save.
+std::string SaveForm(float value) {
+    std::string text = NumberText(value);
+    const auto first = text.find_first_not_of(' ');
+    const auto last = text.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+// A game time in that form, and nothing else on the field.
+std::optional<float> ReadFloat(std::string_view field) {
+    if (field.empty() || !(field[0] == '-' || field[0] == '.' || (field[0] >= '0' && field[0] <= '9')))
+        return std::nullopt;
+    const std::string text(field);
+    char* end = nullptr;
+    errno = 0;
+    const float value = std::strtof(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
 std::string HallPath(const std::string& saveDir) { return (fs::path(saveDir) / kHallFileName).string(); }
 
 std::string Plural(std::size_t n, const char* one, const char* many) {
@@ -124,19 +148,22 @@ HallEntry EntryOfGame(const GameState& s, Ending how) {
     e.turns = std::isfinite(held) && held > 0 ? held / kUnitsPerTurn : 0;
     if (s.LastFlightScore) e.lastFlightScore = *s.LastFlightScore;
     e.ending = how;
+    e.start = s.StartTime;
+    e.continued = s.ContinuedFromSave;
     return e;
 }
 
 std::string FormatEntry(const HallEntry& e) {
     std::string line = Printable(e.player) + '\t' + Printable(e.dragon) + '\t' + Fixed(e.turns, 3) + '\t';
     line += e.lastFlightScore ? std::to_string(*e.lastFlightScore) : std::string("-");
-    line += e.ending == Ending::LostFlight ? "\tlost\n" : "\tleft\n";
-    return line;
+    line += e.ending == Ending::LostFlight ? "\tlost" : "\tleft";
+    if (e.start && std::isfinite(*e.start)) line += '\t' + SaveForm(*e.start);
+    return line + '\n';
 }
 
 std::optional<HallEntry> ParseEntry(std::string_view line) {
     std::vector<std::string_view> f = Fields(line);
-    if (f.size() != 5 || !IsPrintable(f[0]) || !IsPrintable(f[1])) return std::nullopt;
+    if ((f.size() != 5 && f.size() != 6) || !IsPrintable(f[0]) || !IsPrintable(f[1])) return std::nullopt;
     HallEntry e;
     e.player = std::string(f[0]);
     e.dragon = std::string(f[1]);
@@ -154,6 +181,30 @@ std::optional<HallEntry> ParseEntry(std::string_view line) {
         e.ending = Ending::LeftWeyr;
     else
         return std::nullopt;
+    if (f.size() == 6) {
+        e.start = ReadFloat(f[5]);
+        if (!e.start) return std::nullopt;
+    }
+    return e;
+}
+
+std::optional<std::size_t> EntryContinued(const std::vector<HallEntry>& entries, const HallEntry& e) {
+    if (!e.continued) return std::nullopt;
+    const std::string player = Printable(e.player), dragon = Printable(e.dragon);
+    std::optional<std::size_t> older;
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        const HallEntry& h = entries[i];
+        if (h.player != player || h.dragon != dragon) continue;
+        if (h.start && e.start && SaveForm(*h.start) == SaveForm(*e.start)) return i;
+        if (!h.start && !older) older = i;
+    }
+    return older;
+}
+
+HallEntry Continue(const HallEntry& was, const HallEntry& now) {
+    HallEntry e = now;
+    if (!e.lastFlightScore) e.lastFlightScore = was.lastFlightScore;
+    e.continued = false;
     return e;
 }
 
@@ -268,6 +319,20 @@ HallRead ReadHall(const std::string& saveDir) {
 }
 
 std::vector<std::string> AppendToHall(const std::string& saveDir, const HallEntry& e) {
+    // Two games ending at once in one folder take turns: the second reads
+    // what the first wrote. Without the lock (a folder that cannot be
+    // opened) the append below is still one write.
+    const int folder = ::open(saveDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct Unlock {
+        int fd;
+        ~Unlock() {
+            if (fd >= 0) ::close(fd);  // the lock goes with it
+        }
+    } unlock{folder};
+    if (folder >= 0) {
+        while (::flock(folder, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
     HallRead hall = ReadHall(saveDir);
     std::vector<std::string> notices = std::move(hall.notices);
     const std::string path = HallPath(saveDir);
@@ -276,6 +341,14 @@ std::vector<std::string> AppendToHall(const std::string& saveDir, const HallEntr
         return notices;
     };
     if (!hall.ok) return fail("the file cannot be read");
+    if (auto at = EntryContinued(hall.entries, e)) {
+        hall.entries[*at] = Continue(hall.entries[*at], e);
+        std::string text;
+        for (const auto& entry : hall.entries) text += FormatEntry(entry);
+        std::string error;
+        if (!WriteWhole(path, text, error)) return fail(error);
+        return notices;
+    }
     const std::string line = FormatEntry(e);
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return fail(std::strerror(errno));

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The hall of Weyrleaders: a line in the save folder for every game that
 // ended (a lost flight or the farewell asked for with Esc), and the best ten.
+// A game played over several runs, saved and loaded again, is one entry: a
+// game is known by its player, its dragon and its start time (which is in the
+// save), and each later run brings its entry up to date.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +26,12 @@ struct HallEntry {
     double turns = 0;  // Turns held, from the game's start to its end
     std::optional<int> lastFlightScore;
     Ending ending = Ending::LeftWeyr;
+    // The game time at which the game began; absent on lines written before
+    // the hall knew it.
+    std::optional<float> start;
+    // Not in the file: the run went on a game loaded from a save, so it
+    // brings that game's entry up to date instead of adding one.
+    bool continued = false;
     bool operator==(const HallEntry&) const = default;
 };
 
@@ -39,7 +48,9 @@ HallEntry EntryOfGame(const GameState& s, Ending how);
 
 // One line of the file, line feed included: the names (anything but
 // printable ASCII becomes '?', so a field never holds a tab), the Turns with
-// three decimals, the score or "-", and "lost" or "left", parted by tabs.
+// three decimals, the score or "-", "lost" or "left", and the start time (the
+// shortest text that reads back to it), parted by tabs. A line of five fields
+// (no start time) is one written before the start time was kept.
 std::string FormatEntry(const HallEntry& e);
 // An entry from one line without its line feed; empty when malformed.
 std::optional<HallEntry> ParseEntry(std::string_view line);
@@ -72,9 +83,23 @@ struct HallRead {
 // beside it and renamed into place; a notice says so.
 HallRead ReadHall(const std::string& saveDir);
 
+// The entry of `entries` that a continued game `e` brings up to date: the
+// latest with its player, dragon and start time; failing that the latest with
+// its player and dragon and no start time (the game's earlier runs, from
+// before the hall kept it). None for a new game.
+std::optional<std::size_t> EntryContinued(const std::vector<HallEntry>& entries, const HallEntry& e);
+
+// `was` brought up to date by a later run of its game `now`: the Turns held
+// and the ending are the later run's, and so is the last flight when that run
+// had one.
+HallEntry Continue(const HallEntry& was, const HallEntry& now);
+
 // Adds `e` to the hall in `saveDir` as one write at the file's end, synced
 // to the disk; an unfinished line at the end is cut off first, so it never
-// runs into the new one. Never throws: what went wrong is in the notices.
+// runs into the new one. A continued game's entry is brought up to date in
+// its place instead, the file rewritten beside itself and renamed into place.
+// One game at a time does either in a folder (the folder is locked). Never
+// throws: what went wrong is in the notices.
 std::vector<std::string> AppendToHall(const std::string& saveDir, const HallEntry& e);
 
 }  // namespace korvanth

@@ -333,6 +333,7 @@ bool LoadGame(Game& g) {
         if (letter.empty()) return false;
         std::string why = ReadSave(g, letter);
         if (why.empty()) {
+            g.state.ContinuedFromSave = true;
             g.con.linger(kBannerSeconds);
             return true;
         }

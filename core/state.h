@@ -149,6 +149,9 @@ struct GameState {
     // Weyrleaders; not saved. A score may be negative, so "none yet" is empty.
     std::optional<std::int16_t> LastFlightScore;
     bool FlightLost = false;  // set by the flight that cost the Weyrleadership
+    // The game in play came from a save in this run (a reload or command 10),
+    // so it goes on a game of an earlier run; not saved.
+    bool ContinuedFromSave = false;
 };
 
 // The name in character slot `i` (empty when vacant), and of its dragon.

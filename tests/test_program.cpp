@@ -45,14 +45,33 @@ std::string WriteScript(const TempDir& dir, const std::string& text) {
 }  // namespace
 
 TEST(Program, HelpVersionAndBadOptions) {
-    Result help = Korvanth("--help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage: korvanth"), std::string::npos);
-    EXPECT_NE(help.out.find("--script FILE"), std::string::npos);
-    for (const char* bad : {"--bogus", "--speed 0", "--seed -4", "--script", "--script a --record b"}) {
-        Result r = Korvanth(bad);
-        EXPECT_EQ(r.status, 2) << bad;
-        EXPECT_NE(r.out.find("korvanth --help"), std::string::npos) << bad;
+    for (const char* spelling : {"--help", "-h"}) {
+        Result help = Korvanth(spelling);
+        EXPECT_EQ(help.status, 0) << spelling;
+        EXPECT_NE(help.out.find("Usage: korvanth"), std::string::npos) << spelling;
+        EXPECT_NE(help.out.find("--script FILE"), std::string::npos) << spelling;
+    }
+    // Each refusal says what is wrong on its first line, then where to look.
+    struct Case {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"--bogus", "korvanth: unknown option '--bogus'\n"},
+        {"--speed 0", "korvanth: --speed needs a number from 0.01 to 1000\n"},
+        {"--seed -4", "korvanth: --seed needs a whole number\n"},
+        {"--script", "korvanth: option --script needs a value\n"},
+        {"--speed=", "korvanth: option --speed needs a value\n"},
+        {"--script a --record b", "korvanth: --record plays in the terminal; it cannot go with --script\n"},
+        // An option that takes no value refuses one.
+        {"--version=1", "korvanth: option '--version' doesn't allow an argument\n"},
+        {"--help=x", "korvanth: option '--help' doesn't allow an argument\n"},
+        {"--mute=yes", "korvanth: option '--mute' doesn't allow an argument\n"},
+        {"--records=", "korvanth: option '--records' doesn't allow an argument\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = Korvanth(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(r.out, std::string(c.message) + "Try 'korvanth --help' for more information.\n") << c.args;
     }
 }
 

@@ -23,7 +23,7 @@ std::string Slurp(const std::string& path) { return ReadFileText(path); }
 void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 HallEntry Entry(std::string player, double turns, std::optional<int> score, Ending how = Ending::LeftWeyr) {
-    return HallEntry{std::move(player), "Quilth", turns, score, how};
+    return HallEntry{std::move(player), "Quilth", turns, score, how, std::nullopt, false};
 }
 
 std::string HallOf(const TempDir& dir) { return dir.path() + "/" + kHallFileName; }
@@ -35,7 +35,7 @@ TEST(HallLines, AnEntryReadsBackAsItWasWritten) {
         Entry("J'xen", 12.3455, 57, Ending::LostFlight),
         Entry("R'del", 0, std::nullopt),
         Entry("M'ra", 49.5, -92, Ending::LostFlight),
-        {"", "", 1, 0, Ending::LeftWeyr},
+        {"", "", 1, 0, Ending::LeftWeyr, std::nullopt, false},
     };
     for (const HallEntry& e : cases) {
         std::string line = FormatEntry(e);
@@ -50,15 +50,18 @@ TEST(HallLines, AnEntryReadsBackAsItWasWritten) {
     EXPECT_EQ(FormatEntry(Entry("J'xen", 12.3456, 57, Ending::LostFlight)), "J'xen\tQuilth\t12.346\t57\tlost\n");
     EXPECT_EQ(FormatEntry(Entry("R'del", 0.5, std::nullopt)), "R'del\tQuilth\t0.500\t-\tleft\n");
     // A name from an edited save cannot break the line apart.
-    EXPECT_EQ(FormatEntry({"A\tb\nc\xe9", "Zeth\r", 1, 3, Ending::LeftWeyr}), "A?b?c?\tZeth?\t1.000\t3\tleft\n");
+    EXPECT_EQ(FormatEntry({"A\tb\nc\xe9", "Zeth\r", 1, 3, Ending::LeftWeyr, std::nullopt, false}),
+              "A?b?c?\tZeth?\t1.000\t3\tleft\n");
 }
 
 TEST(HallLines, WhatIsNotAnEntryIsRefused) {
     for (const char* bad :
-         {"", "J'xen\tQuilth\t1.000\t5", "J'xen\tQuilth\t1.000\t5\tleft\textra", "J'xen\tQuilth\t-1.000\t5\tleft",
-          "J'xen\tQuilth\t1.0x\t5\tleft", "J'xen\tQuilth\t\t5\tleft", "J'xen\tQuilth\tinf\t5\tleft",
-          "J'xen\tQuilth\t1.000\t5a\tleft", "J'xen\tQuilth\t1.000\t99999\tleft", "J'xen\tQuilth\t1.000\t\tleft",
-          "J'xen\tQuilth\t1.000\t5\tquit", "J'\x01xen\tQuilth\t1.000\t5\tleft"})
+         {"", "J'xen\tQuilth\t1.000\t5\tleft\t", "J'xen\tQuilth\t1.000\t5\tleft\t4000x",
+          "J'xen\tQuilth\t1.000\t5\tleft\tinf", "J'xen\tQuilth\t1.000\t5\tleft\t4000\t1", "J'xen\tQuilth\t1.000\t5",
+          "J'xen\tQuilth\t1.000\t5\tleft\textra", "J'xen\tQuilth\t-1.000\t5\tleft", "J'xen\tQuilth\t1.0x\t5\tleft",
+          "J'xen\tQuilth\t\t5\tleft", "J'xen\tQuilth\tinf\t5\tleft", "J'xen\tQuilth\t1.000\t5a\tleft",
+          "J'xen\tQuilth\t1.000\t99999\tleft", "J'xen\tQuilth\t1.000\t\tleft", "J'xen\tQuilth\t1.000\t5\tquit",
+          "J'\x01xen\tQuilth\t1.000\t5\tleft"})
         EXPECT_FALSE(ParseEntry(bad)) << bad;
 }
 
@@ -117,7 +120,7 @@ TEST(HallEndings, ALostFlightIsToldFromLeaving) {
     s.GameTime = 6000;
     s.LastFlightScore = -4;
     HallEntry e = EntryOfGame(s, Ending::LostFlight);
-    EXPECT_EQ(e, (HallEntry{"J'xen", "Quilth", 2.5, -4, Ending::LostFlight}));
+    EXPECT_EQ(e, (HallEntry{"J'xen", "Quilth", 2.5, -4, Ending::LostFlight, 1000.0f, false}));
     s.LastFlightScore.reset();
     EXPECT_FALSE(EntryOfGame(s, Ending::LeftWeyr).lastFlightScore);
 }
@@ -213,7 +216,7 @@ TEST(HallProgram, EscAddsTheGameAndTheFarewellIsUntouched) {
     Ran first = Korvanth(dir, Script(dir, kGameThenEsc) + saveArg);
     EXPECT_EQ(first.status, 0);
     EXPECT_EQ(first.err, "");
-    EXPECT_EQ(Slurp(save.path() + "/" + kHallFileName), "J'xen\tQuilth\t0.180\t-\tleft\n");
+    EXPECT_EQ(Slurp(save.path() + "/" + kHallFileName), "J'xen\tQuilth\t0.180\t-\tleft\t4000\n");
 
     // A damaged hall is told on standard error; the screens stay the same.
     Put(save.path() + "/" + kHallFileName, "J'xen\tQuilth\t0.180\t-\tleft\nbroken\n");
@@ -263,4 +266,113 @@ TEST(HallProgram, AHallThatCannotBeReadFailsTheListing) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot read the hall of Weyrleaders"), std::string::npos) << r.err;
     EXPECT_EQ(Korvanth(dir, "--records --script x").status, 2);
+}
+
+// A game is known by its player, dragon and start time: a line keeps the
+// start time, and a line of five fields (from before) still reads.
+TEST(HallLines, TheStartTimeIsKeptAndOlderLinesStillRead) {
+    for (float start : {0.0f, 4000.0f, -3999.0f, 1403.32f}) {
+        HallEntry e = Entry("J'xen", 1.5, 7);
+        e.start = start;
+        std::string line = FormatEntry(e);
+        auto back = ParseEntry(std::string_view(line).substr(0, line.size() - 1));
+        ASSERT_TRUE(back) << line;
+        EXPECT_EQ(back->start, std::optional<float>(start)) << line;
+    }
+    EXPECT_EQ(FormatEntry([] {
+                  HallEntry e = Entry("J'xen", 1.5, 7);
+                  e.start = 4000;
+                  return e;
+              }()),
+              "J'xen\tQuilth\t1.500\t7\tleft\t4000\n");
+    auto old = ParseEntry("J'xen\tQuilth\t1.500\t7\tleft");
+    ASSERT_TRUE(old);
+    EXPECT_FALSE(old->start);
+}
+
+// Which entry a run of a loaded game brings up to date, and how.
+TEST(HallSessions, ALoadedGameContinuesItsOwnEntry) {
+    auto at = [](std::string player, const char* dragon, std::optional<float> start) {
+        HallEntry e = Entry(std::move(player), 1, std::nullopt);
+        e.dragon = dragon;
+        e.start = start;
+        return e;
+    };
+    const std::vector<HallEntry> hall = {
+        at("J'xen", "Quilth", std::nullopt),  // 0: a run from before the start time was kept
+        at("J'xen", "Quilth", 4000.0f),       // 1
+        at("M'ra", "Quilth", 0.0f),           // 2
+        at("J'xen", "Quilth", 4000.0f),       // 3: a second game of the same names and start
+        at("J'xen", "Zeth", 0.0f),            // 4
+    };
+    struct Case {
+        HallEntry game;
+        bool continued;
+        std::optional<std::size_t> entry;
+    } cases[] = {
+        {at("J'xen", "Quilth", 4000.0f), true, 3},         // the latest of its own
+        {at("J'xen", "Quilth", 2000.0f), true, 0},         // an earlier run of no known start
+        {at("M'ra", "Quilth", 0.0f), true, 2},             //
+        {at("M'ra", "Quilth", 2000.0f), true, {}},         // M'ra has no line from before
+        {at("J'xen", "Zeth", 4000.0f), true, {}},          // another dragon
+        {at("J'xen", "Quilth", 4000.0f), false, {}},       // a new game adds its own
+        {at("J\txen", "Quilth", std::nullopt), true, {}},  // "J?xen" is no J'xen
+    };
+    for (const Case& c : cases) {
+        HallEntry game = c.game;
+        game.continued = c.continued;
+        EXPECT_EQ(EntryContinued(hall, game), c.entry) << FormatEntry(game);
+    }
+    // The later run's Turns and ending; its last flight when it flew one.
+    HallEntry was = Entry("J'xen", 2, 57);
+    HallEntry now = Entry("J'xen", 3.25, std::nullopt, Ending::LostFlight);
+    now.start = 4000;
+    now.continued = true;
+    HallEntry up = Continue(was, now);
+    EXPECT_EQ(up.turns, 3.25);
+    EXPECT_EQ(up.ending, Ending::LostFlight);
+    EXPECT_EQ(up.lastFlightScore, std::optional<int>(57));
+    EXPECT_EQ(up.start, std::optional<float>(4000));
+    now.lastFlightScore = -12;
+    EXPECT_EQ(Continue(was, now).lastFlightScore, std::optional<int>(-12));
+}
+
+// One game over three runs, from a save made before the hall kept start
+// times, whose first run's line is from before too: the runs make one entry.
+// A new game of the same names stands on its own.
+TEST(HallProgram, TheRunsOfOneGameMakeOneEntry) {
+    TempDir dir, save;
+    std::filesystem::copy_file(
+        std::filesystem::path(KORVANTH_SOURCE_DATA_DIR).parent_path() / "tests" / "recordings" / "first_turns.sav",
+        save.path() + "/vael_r.sav");
+    Put(HallOf(save), "K'lor\tVeth\t3.000\t12\tlost\nJ'xen\tQuilth\t0.650\t-\tleft\n");
+    const std::string saveArg = " --save-dir '" + save.path() + "'";
+    auto reload = [&](int seconds) {
+        std::string keys = "type RELOAD\nenter\ntype r\nenter\ntype x\nwait " + std::to_string(seconds) + "\nesc\n";
+        Ran r = Korvanth(dir, Script(dir, keys) + saveArg);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        return ParseHall(Slurp(HallOf(save))).entries;
+    };
+    std::vector<HallEntry> first = reload(5);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].player, "K'lor");
+    EXPECT_EQ(first[1].player, "J'xen");
+    EXPECT_EQ(first[1].start, std::optional<float>(0));
+    EXPECT_GT(first[1].turns, 1403.32 / 2000);
+    std::vector<HallEntry> second = reload(20);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0], first[0]);
+    EXPECT_GT(second[1].turns, first[1].turns);
+
+    Ran fresh = Korvanth(dir, Script(dir,
+                                     "type J'xen\nenter\ntype quilth\nenter\ntype 0\nenter\ntype x\nwait "
+                                     "5\nesc\n") +
+                                  saveArg);
+    EXPECT_EQ(fresh.status, 0);
+    std::vector<HallEntry> third = ParseHall(Slurp(HallOf(save))).entries;
+    ASSERT_EQ(third.size(), 3u);
+    EXPECT_EQ(third[1], second[1]);
+    EXPECT_EQ(third[2].start, std::optional<float>(0));
+    EXPECT_NE(Korvanth(dir, "--records" + saveArg).out.find("3 games"), std::string::npos);
 }

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What an idle tab at the menu costs: the page is played to the menu in
-// headless Chromium, the DevTools connection is dropped (it has a cost of its
-// own), and the CPU time of every Chromium process is read from /proc over a
-// span of wall time, as a task manager counts it. A benchmark, not a test:
-//   node tests/web/bench_idle.mjs [SITE_DIR] [--seconds N] [--settle N] [--speed X]
+// What an idle tab costs, at the menu or while a Threadfall is fought: the
+// page is played there in headless Chromium, the DevTools connection is
+// dropped (it has a cost of its own), and the CPU time of every Chromium
+// process is read from /proc over a span of wall time, as a task manager
+// counts it. A benchmark, not a test:
+//   node tests/web/bench_idle.mjs [SITE_DIR] [--seconds N] [--settle N] [--speed X] [--fall]
 // prints "web_idle_cpu_tab PERCENT %" (the busiest renderer process, the page's) and
-// "web_idle_cpu_all PERCENT %" (the browser, the GPU process and the rest too).
+// "web_idle_cpu_all PERCENT %" (the browser, the GPU process and the rest too);
+// with --fall, "web_fall_cpu_tab" and "web_fall_cpu_all" for a game late in
+// the Pass whose first Threadfall is fought unattended (seed 11, Turn 45).
+// Goals: at most 1 % for the tab and 2 % for all, at the menu and in a fall.
 // Linux only (/proc). Needs what the browser test needs.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
@@ -25,6 +29,9 @@ const option = (name, fallback) => {
 const seconds = option('--seconds', 30);
 const settle = option('--settle', 20);
 const speed = option('--speed', 1);
+const fallAt = argv.indexOf('--fall');
+const fall = fallAt >= 0;
+if (fall) argv.splice(fallAt, 1);
 const site = resolve(argv[0] || join(here, '..', '..', 'build-web', 'site'));
 const chromiumPath = process.env.KORVANTH_CHROMIUM || 'chromium';
 
@@ -61,12 +68,12 @@ async function until(pattern) {
   await page.waitForFunction((src) => new RegExp(src, 'm').test(document.getElementById('screen-text').textContent),
                              pattern.source, { timeout: 30000, polling: 50 });
 }
-await page.goto(`http://127.0.0.1:${server.address().port}/?seed=5&speed=${speed}`);
+await page.goto(`http://127.0.0.1:${server.address().port}/?seed=${fall ? 11 : 5}&speed=${speed}`);
 await page.waitForSelector('body.ready');
 await page.keyboard.press('Space');
 await until(/PRESS <ESCAPE> TO BEGIN/);
 await page.keyboard.press('Escape');
-for (const [question, answer] of [[/^YOUR NAME:/, "J'xen"], [/^DRAGON'S NAME:/, 'quilth'], [/^TIME:/, '0']]) {
+for (const [question, answer] of [[/^YOUR NAME:/, "J'xen"], [/^DRAGON'S NAME:/, 'quilth'], [/^TIME:/, fall ? '45' : '0']]) {
   await until(question);
   await page.keyboard.type(answer);
   await page.keyboard.press('Enter');
@@ -74,9 +81,13 @@ for (const [question, answer] of [[/^YOUR NAME:/, "J'xen"], [/^DRAGON'S NAME:/, 
 await until(/PRESS ANY KEY TO BEGIN/);
 await page.keyboard.press('x');
 await until(/ENTER COMMAND:/);
+if (fall) {
+  await page.waitForFunction(() => /^Threadfall at /m.test(document.getElementById('screen-text').textContent), null,
+                             { timeout: 120000, polling: 200 });
+}
 // The first seconds compile and warm the WebAssembly; an idle tab is past them.
 await new Promise((done) => setTimeout(done, settle * 1000));
-const last = (await screen()).split('\n')[24];
+const last = (await screen()).split('\n')[fall ? 1 : 24];
 await browser.close();  // only the connection: the browser and its page go on
 
 function processes() {
@@ -133,9 +144,11 @@ for (const [p, { type, ticks }] of Object.entries(after)) {
   if (type === 'renderer') tab = Math.max(tab, used);
   if (used) console.log(`# ${type} ${p}: ${((100 * used) / hz / wall).toFixed(2)} % of a core`);
 }
-console.log(`# ${wall.toFixed(1)} s at the menu at speed ${speed}, after ${settle} s; the date read ${last.trim()}`);
-console.log(`web_idle_cpu_tab ${((100 * tab) / hz / wall).toFixed(2)} %`);
-console.log(`web_idle_cpu_all ${((100 * all) / hz / wall).toFixed(2)} %`);
+const what = fall ? 'in a Threadfall' : 'at the menu';
+console.log(`# ${wall.toFixed(1)} s ${what} at speed ${speed}, after ${settle} s; the last row read ${last.trim()}`);
+const name = fall ? 'web_fall' : 'web_idle';
+console.log(`${name}_cpu_tab ${((100 * tab) / hz / wall).toFixed(2)} %`);
+console.log(`${name}_cpu_all ${((100 * all) / hz / wall).toFixed(2)} %`);
 server.closeAllConnections();
 server.close();
 proc.kill();
