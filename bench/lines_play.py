@@ -156,6 +156,21 @@ def lines_between(g, t0, t1):
     return n
 
 
+def key_times(script):
+    """The moments (s from the start) at which a recording's keys are given."""
+    t = 0.0
+    times = []
+    for line in script.splitlines():
+        words = line.split(" ", 1)
+        if words[0] == "wait":
+            t += float(words[1])
+        elif words[0] == "at":
+            t = float(words[1])
+        elif words[0] in ("type", "enter", "esc", "backspace"):
+            times.append(t)
+    return times
+
+
 def measure(binary, recording, data_dir):
     extra = ["--data-dir", data_dir] if data_dir else []
     # The opening, from a run of its own: the replay skips it.
@@ -174,6 +189,12 @@ def measure(binary, recording, data_dir):
     status = g.finish(3600)
     text = g.text()
     total = g.times[-1][0] if g.times else 0
+    if os.environ.get("KORVANTH_TRANSCRIPT"):
+        with open(os.environ["KORVANTH_TRANSCRIPT"], "w") as f:
+            prev = 0
+            for t, end in g.times:
+                f.write(f"{t:8.3f} {g.out[prev:end].decode('utf-8', 'replace')!r}\n")
+                prev = end
     print(f"replay: status {status}, {len(g.out)} bytes in {total:.1f} s: {len(g.out) / max(total, 1e-9):.1f} bytes a second, "
           f"{text.count(chr(10))} lines, {60 * text.count(chr(10)) / max(total, 1e-9):.1f} a minute overall")
     # The phases, found in the stream: the fall from its first line to its end.
@@ -184,8 +205,6 @@ def measure(binary, recording, data_dir):
         return total
 
     falls = []
-    for m in re.finditer(r"Threadfall at .*\n", text.replace("\r\n", "\n")):
-        pass
     raw = g.out.decode("utf-8", "replace")
     for m in re.finditer(r"Threadfall at [^\r\n]*", raw):
         end = raw.find("END OF THREADFALL", m.start())
@@ -195,14 +214,21 @@ def measure(binary, recording, data_dir):
     for t0, t1 in falls:
         n = lines_between(g, t0, t1)
         print(f"a Threadfall: {n} lines in {t1 - t0:.1f} s: {60 * n / max(t1 - t0, 1e-9):.1f} lines a minute")
-    # At rest: the stretches at the menu prompt with nothing asked of it.
+    # At rest: from each menu prompt to the next key of the recording, the
+    # lines written before any new screen (an event) begins. The date ticks
+    # all the while; none of it may be written.
+    keys = key_times(open(recording).read())
     rest = 0.0
     rest_lines = 0
     for m in re.finditer(r"ENTER COMMAND: ", raw):
         t0 = time_of(len(raw[: m.end()].encode()))
-        nxt = raw.find("\n", m.end())
-        t1 = time_of(len(raw[:nxt].encode())) if nxt >= 0 else total
-        rest += max(0.0, t1 - t0)
+        t1 = next((k for k in keys if k > t0), total)
+        cut = raw.find("\r\n\r\n", m.end())  # a new screen: an event, not rest
+        if cut >= 0:
+            t1 = min(t1, time_of(len(raw[:cut].encode())))
+        if t1 <= t0:
+            continue
+        rest += t1 - t0
         rest_lines += lines_between(g, t0 + 0.001, t1)
     print(f"the menu at rest: {rest_lines} lines in {rest:.1f} s: {60 * rest_lines / max(rest, 1e-9):.2f} lines a minute")
     shutil.rmtree(saves, ignore_errors=True)

@@ -108,7 +108,9 @@ Telling ScreenNews::due(double now) {
     return out;
 }
 
-double ScreenNews::nextDue() const { return counts_.empty() ? kNever : countsTold_ + kCountSeconds; }
+double ScreenNews::nextDue() const {
+    return counts_.empty() ? kNever : std::max(countsTold_ + kCountSeconds, countsSince_ + kGatherSeconds);
+}
 
 void ScreenNews::place(int row, std::vector<std::string>& lines) {
     if (lastTold_ != 0) {
@@ -121,9 +123,9 @@ void ScreenNews::place(int row, std::vector<std::string>& lines) {
 }
 
 void ScreenNews::tellCounts(double now, Telling& out) {
-    if (counts_.empty() || now - countsTold_ < kCountSeconds) return;
+    if (counts_.empty() || now < nextDue()) return;
+    // A line of counts sums up the board: it needs no empty line before it.
     std::string line;
-    place(*counts_.begin(), out.lines);
     for (int r : counts_) {
         const auto i = static_cast<std::size_t>(r);
         if (!line.empty()) line += "; ";
@@ -246,6 +248,7 @@ Telling ScreenNews::tell(const Screen& screen, const Caret& caret, double now, b
         }
         erasedAt_[i] = -1;
         if (numbersOnly && wordsKept) {
+            if (counts_.empty()) countsSince_ = now;
             counts_.insert(r);
             continue;
         }

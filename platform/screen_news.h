@@ -17,7 +17,9 @@
 //   as `typed`, apart from the rows;
 // - a row whose only change is in its numbers, its words kept (a count, the
 //   battle's Thread), is gathered: the rows changed so are told together as
-//   one line, at most one such line a second;
+//   one line half a second after the first of them changed, and at most one
+//   such line a second, so a fall's steady changes come as one line with the
+//   battle's own line that moved them;
 // - a clear of the screen starts afresh: everything on the new screen is
 //   news, and an empty line goes before the first thing told of it; two or
 //   more empty rows between rows told together give one empty line;
@@ -59,8 +61,9 @@ struct Telling {
 
 class ScreenNews {
 public:
-    static constexpr double kCountSeconds = 1.0;  // one line of counts at most a second
-    static constexpr double kBlinkSeconds = 1.0;  // text back within this is a flash, not news
+    static constexpr double kCountSeconds = 1.0;   // one line of counts at most a second
+    static constexpr double kBlinkSeconds = 1.0;   // text back within this is a flash, not news
+    static constexpr double kGatherSeconds = 0.5;  // counts wait this long for the rest of their change
 
     // Looks at the screen as the player sees it at `now` (seconds, the
     // Host's clock), with the cursor where he sees it.
@@ -106,6 +109,7 @@ private:
     std::uint64_t typings_ = 0;
     std::set<int> counts_;  // rows whose numbers changed, not yet told
     double countsTold_ = -1e300;
+    double countsSince_ = 0;  // when the first count now waiting changed
     std::uint64_t clears_ = ~std::uint64_t{0};
     bool newScreen_ = false;
     int lastTold_ = 0;  // the row told last in this telling, 0 when none

@@ -116,7 +116,9 @@ TEST(ScreenNews, WhatIsNewsWhenOneScreenFollowsAnother) {
         news.look(s, Caret{}, 0);
         Draw(s, c.after);
         const Telling t = news.look(s, c.caret, 5);
-        EXPECT_EQ(t.lines, c.lines);
+        Lines lines = t.lines;  // with the counts gathered meanwhile
+        for (const auto& l : news.due(5 + ScreenNews::kGatherSeconds).lines) lines.push_back(l);
+        EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(t.promptTold, !c.prompt.empty());
         EXPECT_EQ(t.input, c.prompt.empty() ? std::string() : c.prompt);
         EXPECT_FALSE(t.typing);
@@ -196,23 +198,25 @@ TEST(ScreenNews, CountsGatherIntoOneLineASecondWhileTextIsToldAtOnce) {
     EXPECT_EQ(news.nextDue(), kNever);
 
     SetRow(s, 18, " LEVEL 3 - 1");
-    EXPECT_EQ(news.look(s, At(24, 10), 1.0).lines, Lines{"LEVEL 3 - 1"});  // the first at once
+    EXPECT_TRUE(news.look(s, At(24, 10), 1.0).empty());  // a moment for the rest of the change
+    EXPECT_DOUBLE_EQ(news.nextDue(), 1.5);
+    EXPECT_EQ(news.due(1.5).lines, Lines{"LEVEL 3 - 1"});
     SetRow(s, 18, " LEVEL 3 - 2");
-    EXPECT_TRUE(news.look(s, At(24, 10), 1.3).empty());
+    EXPECT_TRUE(news.look(s, At(24, 10), 1.7).empty());
     SetRow(s, 19, " LEVEL 2 - 1");
     SetRow(s, 25, "K'vel of Wing 1(13)");
-    EXPECT_EQ(news.look(s, At(24, 10), 1.6).lines, (Lines{"K'vel of Wing 1(13)"}));  // a battle line waits not
-    EXPECT_DOUBLE_EQ(news.nextDue(), 2.0);
-    EXPECT_TRUE(news.due(1.9).empty());
-    EXPECT_EQ(news.due(2.0).lines, Lines{"LEVEL 3 - 2; LEVEL 2 - 1"});
+    EXPECT_EQ(news.look(s, At(24, 10), 2.0).lines, (Lines{"K'vel of Wing 1(13)"}));  // a battle line waits not
+    EXPECT_DOUBLE_EQ(news.nextDue(), 2.5);  // a second after the last line of counts
+    EXPECT_TRUE(news.due(2.4).empty());
+    EXPECT_EQ(news.due(2.5).lines, Lines{"LEVEL 3 - 2; LEVEL 2 - 1"});
     EXPECT_EQ(news.nextDue(), kNever);
 
     // A count that goes back to what was told before it was due says nothing.
     SetRow(s, 18, " LEVEL 3 - 3");
-    news.look(s, At(24, 10), 2.5);
+    news.look(s, At(24, 10), 3.0);
     SetRow(s, 18, " LEVEL 3 - 2");
-    news.look(s, At(24, 10), 2.7);
-    EXPECT_TRUE(news.due(3.5).empty());
+    news.look(s, At(24, 10), 3.2);
+    EXPECT_TRUE(news.due(4.0).empty());
 }
 
 TEST(ScreenNews, ThePlayersTypingIsEchoNeverNews) {
