@@ -210,6 +210,7 @@ Telling ScreenNews::tell(const Screen& screen, const Caret& caret, double now, b
             input_ = Input{caret.row, caret.col, Padded(row, before), {}, {}};
             promptRow = caret.row;
             out.promptTold = true;
+            out.promptHeard = row == said_[i];
         }
     }
 
@@ -293,7 +294,7 @@ void Announcements::add(const Telling& telling) {
         std::string t = Trimmed(l);
         if (!t.empty()) waiting_.push_back(std::move(t));
     }
-    if (telling.promptTold) {
+    if (telling.promptTold && !telling.promptHeard) {
         std::string t = Trimmed(telling.input);
         if (!t.empty()) waiting_.push_back(std::move(t));
     }

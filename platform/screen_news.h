@@ -50,6 +50,9 @@ struct Telling {
     // A prompt the game now waits at, told after the lines: `input` stands at
     // the end of the last line.
     bool promptTold = false;
+    // The prompt's row was told already as a line (the game showed it before
+    // it waited): it stands again for the typing, but is no news.
+    bool promptHeard = false;
     // The player's typing on the prompt changed since the last look (it
     // stands in `input`).
     bool typing = false;

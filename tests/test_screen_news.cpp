@@ -399,3 +399,18 @@ TEST(LineTranscript, TheDateIsALineOfItsOwnAndTheTypingComesBack) {
     transcript.date("", "", out);
     EXPECT_EQ(out, "No date yet: the clock starts with the game.\n");
 }
+
+TEST(ScreenNews, APromptShownBeforeItWaitsStandsAgainButIsNoNews) {
+    Screen s;
+    ScreenNews news;
+    Draw(s, {{9, "        KORVANTH"}, {22, "        PRESS <ESCAPE> TO BEGIN: "}});
+    EXPECT_EQ(news.look(s, Caret{}, 0).lines.back(), "        PRESS <ESCAPE> TO BEGIN:");
+    const Telling t = news.look(s, At(22, 34), 0.5);
+    EXPECT_TRUE(t.lines.empty());
+    EXPECT_TRUE(t.promptTold);
+    EXPECT_TRUE(t.promptHeard);
+    EXPECT_EQ(t.input, "        PRESS <ESCAPE> TO BEGIN: ");
+    Announcements a;
+    a.add(t);
+    EXPECT_EQ(a.take(1), "");
+}

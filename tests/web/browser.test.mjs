@@ -408,11 +408,12 @@ async function waitForNews(pattern, timeout = 20000, p = page) {
   }
 }
 
-// At most one announcement a second.
+// At most one announcement a second, by the game's clock; the observer
+// that notes them may run a frame late.
 async function assertPaced(p = page) {
   const times = await p.evaluate(() => window.heard.map((n) => n.t));
   for (let i = 1; i < times.length; ++i) {
-    assert.ok(times[i] - times[i - 1] >= 990, `two announcements ${Math.round(times[i] - times[i - 1])} ms apart`);
+    assert.ok(times[i] - times[i - 1] >= 950, `two announcements ${Math.round(times[i] - times[i - 1])} ms apart`);
   }
 }
 
@@ -630,7 +631,8 @@ test('the screen reader hears the opening once: its title, no sweeps, a name typ
   assert.ok((await news()).length <= 4, heard);
   const last = snapshots[snapshots.length - 1];
   assert.match(last, /paragraph: EMBERWRIGHT GAMEWORK/);
-  assert.match(last, /paragraph: PRESS <ESCAPE> TO BEGIN:/);
+  assert.match(last, /paragraph: "?PRESS <ESCAPE> TO BEGIN:/);
+  assert.equal(count(heard, 'PRESS <ESCAPE> TO BEGIN:'), 1, heard);
   await assertPaced();
 
   // A name being typed: the question is announced, the typing never.
