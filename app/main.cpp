@@ -70,15 +70,6 @@ void Report(const RunResult& result, const std::string& failure) {
     if (!failure.empty()) std::cerr << "korvanth: " << failure << "\n";
 }
 
-// The whole of a file, or nothing when it cannot be read.
-std::optional<std::string> ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 int PrintHall(const Paths& paths) {
     HallRead hall = ReadHall(paths.saveDir);
     PrintNotices(hall.notices);
@@ -89,7 +80,7 @@ int PrintHall(const Paths& paths) {
 
 // --script: the game headless, its screens on standard output.
 int PlayScript(Options o, const Paths& paths) {
-    std::optional<std::string> text = ReadWhole(*o.script);
+    std::optional<std::string> text = ReadWholeFile(*o.script);
     if (!text) {
         std::cerr << "korvanth: cannot read the script " << *o.script << "\n";
         return kExitUsage;
@@ -184,7 +175,7 @@ int PlayInTerminal(const Options& o, const Paths& paths) {
 // --replay: watches a recording in the terminal. The game plays in a copy of
 // the save folder: a replayed save must not overwrite the player's own games.
 int Replay(const Options& o, const Paths& paths) {
-    std::optional<std::string> text = ReadWhole(*o.replay);
+    std::optional<std::string> text = ReadWholeFile(*o.replay);
     if (!text) {
         std::cerr << "korvanth: cannot read the recording " << *o.replay << "\n";
         return kExitUsage;

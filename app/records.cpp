@@ -19,6 +19,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/datafiles.h"
+
 namespace korvanth {
 
 namespace {
@@ -274,16 +276,13 @@ HallRead ReadHall(const std::string& saveDir) {
     const std::string path = HallPath(saveDir);
     std::error_code ec;
     if (!fs::exists(path, ec)) return result;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || fs::is_directory(path, ec)) {
+    const std::optional<std::string> read = ReadWholeFile(path);
+    if (!read) {
         result.ok = false;
         result.notices.push_back("cannot read the hall of Weyrleaders " + path);
         return result;
     }
-    in.close();
-    const std::string whole = text.str();
+    const std::string& whole = *read;
     HallText hall = ParseHall(whole);
     result.entries = std::move(hall.entries);
 

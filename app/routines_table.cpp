@@ -20,8 +20,8 @@ namespace korvanth {
 
 Routines GameRoutines() {
     Routines r;
-    // The commands and the events' own scenes join here as they are written;
-    // until then the menu redraws and the main loop stands in for an event.
+    // Every command and every event's scene; the clutch and the turn of the
+    // Pass are the main loop's own.
     r.commands[1] = CharacterProfile;
     r.commands[2] = DragonwingStatus;
     r.commands[3] = TransferDragonrider;
@@ -33,7 +33,7 @@ Routines GameRoutines() {
     r.events[kEventHatching] = Hatching;
     r.events[kEventConclave] = ScheduledConclave;
     r.events[kEventCalledConclave] = CalledConclave;
-    r.events[kEventLordHolderConclave] = [](Game& g) { LordHolderConclave(g, 0); };
+    r.events[kEventLordHolderConclave] = [](Game& g) { LordHolderConclave(g, ConclaveCall::Scheduled()); };
     r.events[kEventMatingFlight] = MatingFlight;
     r.events[kEventDelegationDue] = [](Game& g) { CompleteDelegation(g, 0); };
     r.events[kEventNotableDeath] = NotableDeath;

@@ -28,7 +28,7 @@ const char* const kWingLine = "\\      \\ -  #   #   #   #   #  ";
 constexpr int kFirstWingRow = 6;
 
 void PrintWingAverages(Game& g, const char* format, int w) {
-    WingAverageResult a = WingAverages(g, 10 * w, false);
+    WingAverageResult a = WingAverages(g, 10 * w, Leadership::Plain);
     const std::string& leader = g.state.CharacterTable[static_cast<std::size_t>(10 * w)].name;
     g.con.printUsing(format, {leader, static_cast<double>(a.morale), static_cast<double>(a.fatigue),
                               static_cast<double>(a.experience), static_cast<double>(a.health),

@@ -18,22 +18,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/console/format.h"
+
 namespace korvanth::probe {
 
 namespace {
-
-void AppendUtf8(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // The two characters of the line-drawing set the game uses.
 char32_t Graphic(char32_t ch) {

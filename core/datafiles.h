@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading the game's shipped data files.
+// Reading the game's shipped data files, and any file whole.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,6 +30,10 @@ std::string FindDataFile(const Paths& paths, const std::string& name);
 // The items of a list file: an item ends at a line end or a comma, and loses
 // its leading and trailing blanks. Throws DataFileError when unreadable.
 std::vector<std::string> ReadItems(const std::string& path);
+
+// The whole of a file, byte for byte; nothing when it is not a file that
+// can be opened and read to its end (a folder, a missing file, a read error).
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 // The whole lines of a text file (line ends removed, CR included).
 bool ReadLines(const std::string& path, std::vector<std::string>& lines);

@@ -3,6 +3,7 @@
 // main loop dispatches them; the Routines table holds a scene for each code.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace korvanth {
@@ -32,5 +33,32 @@ enum EventCodes : std::int16_t {
 // One more than the highest code: 0 (no event) has a place in tables indexed
 // by code, so a code is its own index.
 constexpr int kEventCodeCount = 20;
+
+// What each event is called where the program reports on the events (the
+// soak's counts), by code; 0 is no event.
+constexpr std::array<const char*, kEventCodeCount> kEventNames = [] {
+    std::array<const char*, kEventCodeCount> n{};
+    n[0] = "";
+    n[kEventClutch] = "clutch";
+    n[kEventHatching] = "hatching";
+    n[kEventConclave] = "conclave";
+    n[kEventLordHolderConclave] = "holders' conclave";
+    n[kEventMatingFlight] = "mating flight";
+    n[kEventCalledConclave] = "called conclave";
+    n[kEventDelegationDue] = "delegation";
+    n[kEventNotableDeath] = "notable death";
+    n[kEventCraftRecall] = "recall";
+    n[kEventPlague] = "plague";
+    n[kEventVisit] = "visit";
+    n[kEventMeetingRequest] = "meeting";
+    n[kEventFlightElsewhere] = "flight elsewhere";
+    n[kEventOpinionOther] = "opinion";
+    n[kEventOpinionOwn] = "own opinion";
+    n[kEventPassTurns] = "Pass turns";
+    n[kEventRiderDies] = "rider death";
+    n[kEventDragonDies] = "dragon death";
+    n[kEventThreadfall] = "Threadfall";
+    return n;
+}();
 
 }  // namespace korvanth

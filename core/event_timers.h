@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The moves of the event timers. Each event's scene sets its own timer anew at
-// its end, and the main loop's stand-in for a scene not yet written makes the
-// same move, through these, so the two cannot drift apart. Each is one random
-// draw (AdvanceConclaveHost none).
+// its end through these, so a scene and a test's stand-in for it (or two
+// scenes of one timer) cannot move it differently. Each is one random draw
+// (AdvanceConclaveHost none).
 #pragma once
 
 #include "core/game.h"

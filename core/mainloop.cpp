@@ -7,7 +7,6 @@
 #include "core/clock.h"
 #include "core/console/format.h"
 #include "core/datafiles.h"
-#include "core/event_timers.h"
 #include "core/saveload.h"
 #include "core/screens.h"
 
@@ -50,63 +49,6 @@ constexpr std::array<EventFrame, kEventCodeCount> kEventFrames = [] {
     return f;
 }();
 
-// What an event not yet in the game shows in place of its scene.
-// (0 is no event; the clutch and the turn of the Pass have scenes here.)
-constexpr std::array<const char*, kEventCodeCount> kStandInLines = {
-    "",
-    "",
-    "The clutch hatches.",
-    "A dragonrider conclave meets.",
-    "The Lord Holders meet in conclave.",
-    "A queen rises to mate.",
-    "Another weyr calls a conclave.",
-    "A wing returns from its delegation.",
-    "A death among the notables.",
-    "A crafthall recalls a weyrcraftsman.",
-    "Plague strikes the weyr.",
-    "Visitors come to the weyr.",
-    "A visitor asks for a meeting.",
-    "A queen flies at another weyr.",
-    "A holder speaks his mind.",
-    "A holder speaks his mind.",
-    "",
-    "A dragonrider dies.",
-    "A dragon dies.",
-    "Thread falls on the holds.",
-};
-
-// Until its scene is written, an event still moves its own timer as the
-// scene would at its end, so the game goes on and nothing repeats at once.
-void EventPlaceholder(Game& g, int code) {
-    GameState& s = g.state;
-    if (!kEventFrames[static_cast<std::size_t>(code)].header) WeyrHeaderAndSpace(g);
-    g.con.printLine(kStandInLines[static_cast<std::size_t>(code)]);
-    switch (code) {
-        case kEventHatching: NextHatchTime(g); break;
-        case kEventConclave:
-            AdvanceConclaveHost(g);
-            NextConclaveTime(g);
-            break;
-        case kEventCalledConclave: NextConclaveTime(g); break;
-        case kEventLordHolderConclave: NextLordHolderConclaveTime(g); break;
-        case kEventMatingFlight: NextFlightTime(g); break;
-        case kEventDelegationDue:
-            for (int k = 0; k < kWings; ++k) {
-                auto w = static_cast<std::size_t>(k);
-                if (s.WingDelegate[w] != 0 && static_cast<double>(s.WingDelegateDue[w]) < s.GameTime) {
-                    s.WingDelegate[w] = 0;
-                    break;
-                }
-            }
-            break;
-        case kEventThreadfall:
-            NextThreadTime(g);
-            s.GameTime += 4;
-            break;
-        default: break;
-    }
-}
-
 // The turn of the Pass: the whole of its scene is these lines.
 void PassTurns(Game& g) {
     GameState& s = g.state;
@@ -128,8 +70,6 @@ void RunEvent(Game& g, const Routines& routines, int code) {
         LayClutch(g);
     else if (code == kEventPassTurns)
         PassTurns(g);
-    else
-        EventPlaceholder(g, code);
 }
 
 }  // namespace

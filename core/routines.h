@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How the main loop reaches the commands and event handlers of the other
-// game folders without depending on them: the program fills this table once.
-// An empty entry means that routine is not in the game yet.
+// game folders without depending on them: the program fills this table once
+// (app/routines_table.cpp), with every command and every event's scene. An
+// empty entry plays nothing: a command redraws the menu, an event's timer
+// stays where it was (only a test's table has one).
 #pragma once
 
 #include <array>

@@ -252,15 +252,15 @@ std::string ReadSave(Game& g, const std::string& letter) {
 
 }  // namespace
 
-std::string FileLetterScreen(Game& g, int mode) {
+std::string FileLetterScreen(Game& g, LetterFor what) {
     while (true) {
         g.con.cls();
         g.con.printLine("        KORVANTH");
         g.con.printLine();
-        g.con.printLine(mode == 2 ? "SAVE GAME" : "LOAD GAME");
+        g.con.printLine(what == LetterFor::Save ? "SAVE GAME" : "LOAD GAME");
         g.con.printLine("Enter file letter (A-Z)");
         std::string answer = g.con.readLine({}, true);
-        if (answer.empty() && mode != 1) return {};
+        if (answer.empty() && what != LetterFor::StartUpLoad) return {};
         if (answer.size() == 1) {
             char c = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
             if (c >= 'A' && c <= 'Z') return answer;
@@ -290,7 +290,7 @@ void SaveGame(Game& g) {
 }
 
 void SaveGame(Game& g, SaveDisk& disk) {
-    std::string letter = FileLetterScreen(g, 2);
+    std::string letter = FileLetterScreen(g, LetterFor::Save);
     if (letter.empty()) return;
     std::string name = "VAEL_" + Upper(letter) + ".SAV";
     std::string path = SavePath(g.paths, letter);
@@ -327,9 +327,9 @@ void SaveGame(Game& g, SaveDisk& disk) {
 }
 
 bool LoadGame(Game& g) {
-    int mode = Upper(g.state.EnteredName) == "RELOAD" ? 1 : 0;
+    const LetterFor what = Upper(g.state.EnteredName) == "RELOAD" ? LetterFor::StartUpLoad : LetterFor::Load;
     while (true) {
-        std::string letter = FileLetterScreen(g, mode);
+        std::string letter = FileLetterScreen(g, what);
         if (letter.empty()) return false;
         std::string why = ReadSave(g, letter);
         if (why.empty()) {
@@ -338,7 +338,7 @@ bool LoadGame(Game& g) {
             return true;
         }
         Refuse(g, why);
-        if (mode == 1) continue;
+        if (what == LetterFor::StartUpLoad) continue;
         return false;
     }
 }

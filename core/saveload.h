@@ -18,9 +18,15 @@ std::string SaveText(const GameState& s);
 // empty text on success, else what is wrong (in capitals, for the screen).
 std::string ParseSave(const std::string& text, GameState& out);
 
-// The letter screen. mode 0 load from the menu, 1 load at start-up (a letter
-// must be given), 2 save. Returns the letter typed, or empty for none.
-std::string FileLetterScreen(Game& g, int mode);
+// What the letter screen asks a letter for.
+enum class LetterFor {
+    Load,         // command 10: an empty answer cancels
+    StartUpLoad,  // "reload" at start-up: a letter must be given
+    Save,         // command 9: an empty answer cancels
+};
+
+// The letter screen. Returns the letter typed, or empty for none.
+std::string FileLetterScreen(Game& g, LetterFor what);
 
 // The file of a save letter (a and A name the same file).
 std::string SavePath(const Paths& paths, const std::string& letter);

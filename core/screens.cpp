@@ -2,6 +2,7 @@
 #include "core/screens.h"
 
 #include "core/clock.h"
+#include "core/console/format.h"
 
 namespace korvanth {
 
@@ -12,10 +13,25 @@ void WeyrHeader(Game& g) {
     g.con.printLine("         ZAROZODU' ZOVEZUR IVUZ");
 }
 
-void ClearMessageArea(Game& g) {
-    g.con.setWindow(22, 25);
+void ClearRows(Game& g, int top, int bottom) {
+    g.con.setWindow(top, bottom);
     g.con.clearWindow();
     g.con.resetWindow();
+}
+
+void ClearMessageArea(Game& g) { ClearRows(g, 22, 25); }
+
+int MenuOrder(Game& g, void (*drawMenu)(Game&), int last) {
+    int order = 0;
+    do {
+        drawMenu(g);
+        g.con.locate(22, 1);
+        g.con.print("ORDERS: ");
+        ClockWait(g);
+        if (g.state.EventCode != 0) return 0;
+        order = ToInt16(NumberValue(g.con.readLine("ORDERS: "))).value_or(0);
+    } while (order < 1 || order > last);
+    return order;
 }
 
 void PressAnyKeyPrompt(Game& g) {

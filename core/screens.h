@@ -13,9 +13,20 @@ namespace korvanth {
 // the weyr's name on row 1.
 void WeyrHeader(Game& g);
 
+// Clears rows top..bottom and leaves the window whole; the caller places the
+// cursor.
+void ClearRows(Game& g, int top, int bottom);
+
 // Clears rows 22..25 (the message area) and leaves the window whole; the
 // caller places the cursor.
 void ClearMessageArea(Game& g);
+
+// A menu's order: draws the menu with `drawMenu`, asks "ORDERS: " at row 22
+// with the clock running, and asks again (the menu drawn anew) until the
+// answer is 1..last; an answer beyond 16 bits is no order at all. Returns the
+// order, or 0 at once when the clock raised an event while it waited (the
+// answer is then not read).
+int MenuOrder(Game& g, void (*drawMenu)(Game&), int last);
 
 // "PRESS ANY KEY TO CONTINUE:" at row 23 with the clock running: returns after
 // a key, or at once when the clock raised an event (the key is then not read).

@@ -3,12 +3,12 @@
 
 #include <utility>
 
+#include "core/screens.h"
+
 namespace korvanth {
 
 void ClearBottomRows(Game& g) {
-    g.con.setWindow(24, 25);
-    g.con.clearWindow();
-    g.con.resetWindow();
+    ClearRows(g, 24, 25);
     g.con.locate(24, 1);
 }
 

@@ -6,7 +6,8 @@ namespace korvanth {
 // Kept in the register: the rules leave CurrentCharacter at first + 10 with
 // the digits of first + 9, and the callers (the battle's wing line keeps the
 // current character around it, the others go on from it) are written so.
-WingAverageResult WingAverages(Game& g, int first, bool leadership) {
+WingAverageResult WingAverages(Game& g, int first, Leadership leadership) {
+    const bool weighted = leadership == Leadership::Weighted;
     GameState& s = g.state;
     int morale = 0, fatigue = 0, experience = 0, health = 0, dragonHealth = 0;
     int i = first;
@@ -16,8 +17,8 @@ WingAverageResult WingAverages(Game& g, int first, bool leadership) {
         UnpackDragon(s);
         if (s.Digit5 == 0 || s.DragonStatus == 0) continue;
         morale += s.Morale;
-        if (leadership && i % 10 == 0 && s.DragonColour == kBronzeDragon) morale += 2 * s.Morale;
-        if (leadership && i % 10 == 1 && (s.DragonColour == 3 || s.DragonColour == kBronzeDragon)) morale += s.Morale;
+        if (weighted && i % 10 == 0 && s.DragonColour == kBronzeDragon) morale += 2 * s.Morale;
+        if (weighted && i % 10 == 1 && (s.DragonColour == 3 || s.DragonColour == kBronzeDragon)) morale += s.Morale;
         fatigue += s.Fatigue;
         experience += s.Experience;
         health += s.Health;

@@ -11,11 +11,15 @@ struct WingAverageResult {
     std::int16_t morale = 0, fatigue = 0, experience = 0, health = 0, dragonHealth = 0;
 };
 
+// Whether the leaders' morale weighs more than the others' in a wing's average.
+enum class Leadership {
+    Plain,     // every member's morale counts once
+    Weighted,  // a bronze Wingleader's counts three times, a brown or bronze Wingsecond's twice
+};
+
 // The averages of wing members first..first+9 who are present (duty code not 0
 // and dragon status not 0), each sum divided by 10 whatever the head count.
-// With `leadership` a bronze Wingleader's morale counts three times and a
-// brown or bronze Wingsecond's twice. Leaves CurrentCharacter at first + 10
-// and the working digits of first + 9.
-WingAverageResult WingAverages(Game& g, int first, bool leadership);
+// Leaves CurrentCharacter at first + 10 and the working digits of first + 9.
+WingAverageResult WingAverages(Game& g, int first, Leadership leadership);
 
 }  // namespace korvanth

@@ -188,7 +188,7 @@ void ConclaveRemark(Game& g, int host, int remark) {
     }
 }
 
-bool DragonriderConclave(Game& g, std::int16_t host) {
+void DragonriderConclave(Game& g, std::int16_t host) {
     GameState& s = g.state;
     Console& con = g.con;
     const int weyr = std::abs(host);
@@ -230,7 +230,6 @@ bool DragonriderConclave(Game& g, std::int16_t host) {
         con.printLine("was to set the agenda for today.");
         con.printLine();
         topic = AskAgenda(g);
-        if (topic == 0) return false;
         ClearMessageArea(g);
         con.locate(20, 1);
         con.printLine("We shall discuss methods to");
@@ -240,11 +239,11 @@ bool DragonriderConclave(Game& g, std::int16_t host) {
 
     ConclaveGains(g, topic);
     NextConclaveTime(g);
-    return true;
 }
 
 void ScheduledConclave(Game& g) {
-    if (DragonriderConclave(g, g.state.ConclaveHost)) AdvanceConclaveHost(g);
+    DragonriderConclave(g, g.state.ConclaveHost);
+    AdvanceConclaveHost(g);
 }
 
 void CalledConclave(Game& g) { DragonriderConclave(g, static_cast<std::int16_t>(-(g.rng.rnd(7) + 1))); }
@@ -257,7 +256,8 @@ void CallConclave(Game& g) {
     con.printLine(kWeyrName + std::string(" calls a"));
     con.printLine("Dragonrider Conclave");
     SummonsPenalty(g);
-    if (DragonriderConclave(g, -kPlayersWeyr) && g.state.EventCode == 0) PressAnyKeyPrompt(g);
+    DragonriderConclave(g, -kPlayersWeyr);
+    PressAnyKeyPrompt(g);
 }
 
 }  // namespace korvanth

@@ -40,9 +40,9 @@ void ConclaveRemark(Game& g, int host, int remark);
 // player. Draws its host screen, the greeting, a remark and the agenda (set by
 // the player at "AGENDA: " for -8 and at random for a scheduled one; 1..3
 // only, anything else asked again without a word), then the gains and the
-// next ConclaveTime. Returns false, having changed nothing, when the clock
-// raised an event while the agenda was asked.
-bool DragonriderConclave(Game& g, std::int16_t host);
+// next ConclaveTime. The clock stands still throughout (ConclaveTime moves
+// only at the end), so no event can cut it short.
+void DragonriderConclave(Game& g, std::int16_t host);
 
 // EventCode 3: the scheduled conclave at ConclaveHost, which then passes to
 // the next weyr (8 back to 1).

@@ -24,12 +24,6 @@ void SetCurrent(GameState& s, int i) { s.CurrentCharacter = static_cast<std::int
 
 std::int16_t ClampRegard(int v) { return ClampDigit(v, 1, 5); }
 
-void ClearRows(Game& g, int top, int bottom) {
-    g.con.setWindow(top, bottom);
-    g.con.clearWindow();
-    g.con.resetWindow();
-}
-
 // Who the partner of a negotiation is, on the line under the announcement.
 std::string PartnerLine(const GameState& s, int t) {
     if (t <= kLastWeyrleader) return NameOf(s, t) + " of " + PlaceOf(s, t) + " Weyr";
@@ -43,7 +37,7 @@ void AssistWeyrcraft(Game& g, int leader, int t) {
     con.print(NameOf(s, leader));
     con.printLine(" completes assignment with");
     con.printLine(NameOf(s, t));
-    const int m = WingAverages(g, leader, true).morale;
+    const int m = WingAverages(g, leader, Leadership::Weighted).morale;
     Attributes a = AttributesOf(s, t);
     a.Morale = DigitPlus(a.Morale, g.rng.rnd(m));
     if (m < 10) a.Morale = DigitPlus(a.Morale, -g.rng.rnd(9 - m));
@@ -108,7 +102,7 @@ void ShiftRegard(Game& g, int outcome) { g.state.Digit5 = ShiftedRegard(g.rng, g
 Negotiation NegotiationOf(Game& g, int leader, int t) {
     GameState& s = g.state;
     Negotiation n;
-    const int m = WingAverages(g, leader, true).morale;
+    const int m = WingAverages(g, leader, Leadership::Weighted).morale;
     int colours = 0;
     for (int i = leader; i <= leader + 9; ++i) {
         const Attributes a = AttributesOf(s, i);
@@ -144,18 +138,18 @@ int CommonOpinion(Game& g) {
 // The drift works in the register: the rules leave CurrentCharacter at 166
 // with the digits of 165, and a notable's opinion hands its speaker over as
 // the current character.
-void LordHolderConclave(Game& g, int mode) {
+void LordHolderConclave(Game& g, ConclaveCall call) {
     GameState& s = g.state;
-    if (mode == 0) WeyrHeader(g);
-    if (mode < 100) {
+    if (call.kind == ConclaveCall::Kind::Scheduled) WeyrHeader(g);
+    if (call.kind != ConclaveCall::Kind::Opinion) {
         g.con.printLine();
         g.con.printLine();
         g.con.printLine("Lord Holder Conclave");
     }
     int opinion = CommonOpinion(g);
     int first = kFirstHolder;
-    if (mode > 100) {
-        opinion = CodeDigit(s.CharacterTable[static_cast<std::size_t>(mode)].AttributeCode, 5);
+    if (call.kind == ConclaveCall::Kind::Opinion) {
+        opinion = CodeDigit(s.CharacterTable[static_cast<std::size_t>(call.speaker)].AttributeCode, 5);
         first = kFirstWeyrleader;
     }
     int i = first;
@@ -297,7 +291,7 @@ void Opinion(Game& g) {
         PrintCharacterTitle(g);
         con.print(denounces ? "denounces" : "lauds");
         con.printLine(std::string(" ") + kWeyrName);
-        LordHolderConclave(g, speaker);
+        LordHolderConclave(g, ConclaveCall::OpinionOf(speaker));
         return;
     }
     PrintCharacterTitle(g);

@@ -55,15 +55,29 @@ Negotiation NegotiationOf(Game& g, int leader, int t);
 // before the Pass and 2 after it, never below 0. Leaves the register alone.
 int CommonOpinion(Game& g);
 
+// What brings the Lord Holders together.
+struct ConclaveCall {
+    enum class Kind {
+        Scheduled,   // the clock's conclave, under the weyr header
+        Succession,  // a Lord Holder died and another holds his hold: no header
+        Opinion,     // a holder spoke his mind: nothing is printed
+    };
+    Kind kind = Kind::Scheduled;
+    int speaker = 0;  // for an opinion: who spoke (123..165)
+
+    static ConclaveCall Scheduled() { return {Kind::Scheduled, 0}; }
+    static ConclaveCall Succession() { return {Kind::Succession, 0}; }
+    static ConclaveCall OpinionOf(int speaker) { return {Kind::Opinion, speaker}; }
+};
+
 // Every regard of the range drifts one step toward an opinion, each with
 // chance 1 in 2, and never for a steadfast character; then the next Lord
-// Holder conclave is set 500..2500 units ahead. Mode 0: the scheduled
-// conclave, under the weyr header; 1..99: the same without the header (a
-// succession). Both announce "Lord Holder Conclave" and move the holders
-// 140..165 toward the common opinion. Above 100: nothing is printed, and
-// everyone of 123..165 but the weyrcraft moves toward the regard of character
-// `mode`. Leaves CurrentCharacter at 166 with the digits of 165.
-void LordHolderConclave(Game& g, int mode);
+// Holder conclave is set 500..2500 units ahead. The scheduled conclave and a
+// succession announce "Lord Holder Conclave" and move the holders 140..165
+// toward the common opinion; an opinion moves everyone of 123..165 but the
+// weyrcraft toward the speaker's regard. Leaves CurrentCharacter at 166 with
+// the digits of 165.
+void LordHolderConclave(Game& g, ConclaveCall call);
 
 // The wing whose delegation is due: the first of 0..9 that is delegated and
 // whose due time has passed; -1 when there is none.
@@ -90,10 +104,10 @@ int DrawVisitor(Game& g);
 
 // EventCode 12: another weyr's leader, a Craftmaster or a holder visits; one
 // time in five he asks for the Weyrleader, and wing 0 hosts him, otherwise
-// the player names the host wing by its Wingleader, with the clock running.
-// The meeting is settled at once as a negotiation. Nothing happens when no one
-// could visit; an event raised while the player is asked for the host wing, or
-// while a refusal waits, ends the visit unhosted and is left in EventCode.
+// the player names the host wing by its Wingleader. The clock stands still
+// while he is asked and while a refusal waits (the visitor stands waiting),
+// so the visit is always hosted. The meeting is settled at once as a
+// negotiation. Nothing happens when no one could visit.
 void Hosting(Game& g);
 
 // EventCodes 14 and 15 (read from EventCode), spoken by CurrentCharacter

@@ -98,17 +98,8 @@ void WeyrDayEffects(Game& g, WeyrDay day) {
 
 void WeyrCommand(Game& g) {
     GameState& s = g.state;
-    Console& con = g.con;
-    int order = 0;
-    do {
-        DrawMenu(g);
-        con.locate(22, 1);
-        con.print("ORDERS: ");
-        ClockWait(g);
-        if (s.EventCode != 0) return;
-        order = ToInt16(NumberValue(con.readLine("ORDERS: "))).value_or(0);
-    } while (order < 1 || order > kCancel);
-    if (order == kCancel) return;
+    const int order = MenuOrder(g, DrawMenu, kCancel);
+    if (order == 0 || order == kCancel) return;
 
     auto day = static_cast<WeyrDay>(order);
     Announce(g, day);

@@ -46,7 +46,7 @@ void NotableDeath(Game& g) {
         g.con.printLine("dies");
         SetCurrent(s, k);
         HolderGenerator(g);
-        if (IsLordHolder(k)) LordHolderConclave(g, 1);
+        if (IsLordHolder(k)) LordHolderConclave(g, ConclaveCall::Succession());
     } else if (which == 1) {
         const int k = kSeniorWeyrwoman + g.rng.rnd(3);
         SetCurrent(s, k);

@@ -18,12 +18,6 @@ namespace {
 // untried, to speak for the weyr.
 constexpr int kFitToDelegate = 5;
 
-void ClearRows(Game& g, int top, int bottom) {
-    g.con.setWindow(top, bottom);
-    g.con.clearWindow();
-    g.con.resetWindow();
-}
-
 // The answer of the picker, or where the command goes when there is none.
 bool Picked(Game& g, int& index, NextStep& next) {
     const GameState& s = g.state;
@@ -117,7 +111,7 @@ NextStep Delegate(Game& g) {
     if (leader % 10 != 0) {
         return RefuseAndRedraw(g, {"DELEGATE WINGS BY THEIR RESPECTIVE", "WINGLEADERS"});
     }
-    WingAverageResult rating = WingAverages(g, leader, false);
+    WingAverageResult rating = WingAverages(g, leader, Leadership::Plain);
     s.CurrentCharacter = static_cast<std::int16_t>(leader);
     if (rating.fatigue < kFitToDelegate) {
         return RefuseAndRedraw(g, {"WING IS TOO FATIGUED TO BE DELEGATED"});
@@ -166,21 +160,10 @@ void RecordDelegation(Game& g, int wing, int target) {
 }
 
 void DelegateWings(Game& g) {
-    GameState& s = g.state;
-    Console& con = g.con;
     while (true) {
-        if (s.EventCode != 0) return;
-        int order = 0;
-        do {
-            DrawMenu(g);
-            con.locate(22, 1);
-            con.print("ORDERS: ");
-            ClockWait(g);
-            if (s.EventCode != 0) return;
-            // Beyond 16 bits is no order at all: the menu again.
-            order = ToInt16(NumberValue(con.readLine("ORDERS: "))).value_or(0);
-        } while (order < 1 || order > 3);
-        if (order == 3) return;
+        if (g.state.EventCode != 0) return;
+        const int order = MenuOrder(g, DrawMenu, 3);
+        if (order == 0 || order == 3) return;
         if ((order == 1 ? Delegate(g) : Recall(g)) == NextStep::Leave) return;
     }
 }

@@ -14,7 +14,7 @@ void DragonwingStatus(Game& g) {
     con.printLine("           MOR  FAT  EXP  HEL  DGH");
     con.printLine();
     for (int w = 0; w < kWings; ++w) {
-        WingAverageResult a = WingAverages(g, 10 * w, false);
+        WingAverageResult a = WingAverages(g, 10 * w, Leadership::Plain);
         con.print(g.state.CharacterTable[static_cast<std::size_t>(10 * w)].name);
         con.tab(10);
         con.print("-");

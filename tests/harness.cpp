@@ -6,16 +6,20 @@
 #include <cstdio>
 
 #include <array>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 #include <atomic>
 #include <fstream>
 
 #include "core/datafiles.h"
+#include "core/event_timers.h"
 #include "core/mainloop.h"
 #include "core/saveload.h"
+#include "core/screens.h"
 #include "core/startup.h"
 
 namespace korvanth::test {
@@ -156,6 +160,61 @@ std::vector<ScriptStep> ScriptSteps(const std::string& script) {
     return steps;
 }
 
+namespace {
+
+template <int Code>
+void StandIn(Game& g) {
+    GameState& s = g.state;
+    if (Code != kEventRiderDies && Code != kEventDragonDies) {
+        WeyrHeader(g);
+        g.con.printLine();
+        g.con.printLine();
+    }
+    g.con.printLine(StandInLine(Code));
+    switch (Code) {
+        case kEventHatching: NextHatchTime(g); break;
+        case kEventConclave:
+            AdvanceConclaveHost(g);
+            NextConclaveTime(g);
+            break;
+        case kEventCalledConclave: NextConclaveTime(g); break;
+        case kEventLordHolderConclave: NextLordHolderConclaveTime(g); break;
+        case kEventMatingFlight: NextFlightTime(g); break;
+        case kEventDelegationDue:
+            for (int k = 0; k < kWings; ++k) {
+                auto w = static_cast<std::size_t>(k);
+                if (s.WingDelegate[w] != 0 && static_cast<double>(s.WingDelegateDue[w]) < s.GameTime) {
+                    s.WingDelegate[w] = 0;
+                    break;
+                }
+            }
+            break;
+        case kEventThreadfall:
+            NextThreadTime(g);
+            s.GameTime += 4;
+            break;
+        default: break;
+    }
+}
+
+template <std::size_t... C>
+void FillStandIns(Routines& r, std::index_sequence<C...>) {
+    ((r.events[C] = r.events[C] || C <= kEventClutch || C == kEventPassTurns ? r.events[C] : &StandIn<C>), ...);
+}
+
+}  // namespace
+
+Routines WithStandIns(Routines r) {
+    FillStandIns(r, std::make_index_sequence<kEventCodeCount>{});
+    return r;
+}
+
+std::string StandInLine(int code) {
+    return std::string("Stand-in for the ") + kEventNames[static_cast<std::size_t>(code)] + ".";
+}
+
+CharacterEntry& Who(GameState& s, int i) { return s.CharacterTable[static_cast<std::size_t>(i)]; }
+
 void Quiet(GameState& s) {
     s.ThreadTime = s.HatchTime = s.ConclaveTime = s.LordHolderConclaveTime = s.FlightTime = 1e9f;
     s.CharacterUpdateTime = 2000000000;
@@ -188,11 +247,14 @@ std::string RowOf(std::initializer_list<std::pair<int, std::string>> pieces) {
     return row.substr(0, row.find_last_not_of(' ') + 1);
 }
 
-std::string ReadFileText(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream b;
-    b << in.rdbuf();
-    return b.str();
+std::string ReadFileText(const std::filesystem::path& p) { return ReadWholeFile(p).value_or(""); }
+
+Ran RunCommand(const std::string& cmd) {
+    int st = -1;
+    Ran r;
+    r.out = CaptureCommand(cmd, st);
+    r.status = st != -1 && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
 }
 
 std::string CaptureCommand(const std::string& cmd, int& status) {

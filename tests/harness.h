@@ -30,6 +30,9 @@ private:
     std::string path_;
 };
 
+// The roster slot `i` of the state (0..165).
+CharacterEntry& Who(GameState& s, int i);
+
 class Session {
 public:
     // `script` in the script format; screens are taken at its "screen" lines.
@@ -51,6 +54,9 @@ public:
     // with the game's own table of commands and events or the one given.
     int RunProgram();
     int RunProgram(const Routines& routines);
+
+    // The roster slot `i` of this session's game.
+    CharacterEntry& Who(int i) { return test::Who(g.state, i); }
 
     const std::vector<Rows>& screens();
     // Row `row` (1-based) of screen `index` (negative counts from the end).
@@ -87,10 +93,26 @@ std::string ReadFileText(const std::filesystem::path& p);
 // Runs a shell command and gives what it printed; `status` gets pclose's.
 std::string CaptureCommand(const std::string& cmd, int& status);
 
+// A shell command's exit status (-1 when it did not exit, a signal) and what
+// it printed on standard output.
+struct Ran {
+    int status = -1;
+    std::string out;
+};
+Ran RunCommand(const std::string& cmd);
+
 // The text of a script from lines.
 std::string Script(std::initializer_list<std::string> lines);
 // The steps of a script, for a Host of a test's own (a malformed script fails the test).
 std::vector<ScriptStep> ScriptSteps(const std::string& script);
+
+// The table `r` with a stand-in in every empty event entry but the main
+// loop's own two (the clutch, the turn of the Pass): the weyr's header, two
+// blank lines and StandInLine(code), and the event's timer moved on as its
+// scene would move it, so a test of the loop or of some scenes does not
+// depend on what the others show or wait for.
+Routines WithStandIns(Routines r);
+std::string StandInLine(int code);
 
 // Puts every timer of the clock out of reach (the wings' delegations too) and
 // stops the periodic update, so only the routine under test changes the

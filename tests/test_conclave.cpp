@@ -35,27 +35,25 @@ struct Fixture {
         Quiet(st);
         st.GameTime = 1000;
         for (int k = 0; k < 8; ++k) {
-            Who(Leader(k)).name = kLeaders[k];
+            s.Who(Leader(k)).name = kLeaders[k];
             DragonOf(Leader(k)).name = kLeaderDragons[k];
         }
-        Who(kSeniorWeyrwoman).name = "Amarine";
+        s.Who(kSeniorWeyrwoman).name = "Amarine";
         DragonOf(kSeniorWeyrwoman) = {"Selarth", Dragon(5, 9, 1)};
     }
-    CharacterEntry& Who(int i) { return s.g.state.CharacterTable[static_cast<std::size_t>(i)]; }
     DragonEntry& DragonOf(int i) { return s.g.state.DragonTable[static_cast<std::size_t>(i)]; }
     void Regards(std::initializer_list<int> regards) {
         int i = kFirstWeyrleader;
         for (int r : regards) {
-            Who(i).AttributeCode = Code(5, 5, 5, 5, r);
+            s.Who(i).AttributeCode = Code(5, 5, 5, 5, r);
             ++i;
         }
     }
-    // Runs a conclave; true when it came back by itself.
-    bool Conclave(std::int16_t host, bool* held = nullptr) {
+    // Runs a conclave; true when it was held and came back by itself.
+    bool Conclave(std::int16_t host) {
         bool returned = false;
         s.Run([&](Game& g) {
-            bool h = DragonriderConclave(g, host);
-            if (held) *held = h;
+            DragonriderConclave(g, host);
             returned = true;
             g.con.readKey();
         });
@@ -80,7 +78,7 @@ struct Fixture {
     Session s;
 };
 
-const std::string& Name(Fixture& f, int i) { return f.Who(i).name; }
+const std::string& Name(Fixture& f, int i) { return f.s.Who(i).name; }
 
 }  // namespace
 
@@ -288,10 +286,8 @@ TEST(Conclave, ThePlayerSetsTheAgenda) {
                "enter", "type -2", "enter", "screen", "type 2.5", "enter", "screen"});
     f.Regards({5, 5, 5, 5, 5, 5, 5});
     std::vector<std::int32_t> before;
-    for (int i = 0; i <= kLastRider; ++i) before.push_back(f.Who(i).AttributeCode);
-    bool held = false;
-    ASSERT_TRUE(f.Conclave(-8, &held));
-    EXPECT_TRUE(held);
+    for (int i = 0; i <= kLastRider; ++i) before.push_back(f.s.Who(i).AttributeCode);
+    ASSERT_TRUE(f.Conclave(-8));
     // At the prompt: the player was to set it.
     int agendaRow = 0;
     for (int r = 1; r <= 21; ++r)
@@ -314,7 +310,7 @@ TEST(Conclave, ThePlayerSetsTheAgenda) {
     // 2.5 is 2: fatigue, and nothing else, rose for the riders.
     int rose = 0;
     for (int i = 0; i <= kLastRider; ++i) {
-        std::int32_t was = before[static_cast<std::size_t>(i)], now = f.Who(i).AttributeCode;
+        std::int32_t was = before[static_cast<std::size_t>(i)], now = f.s.Who(i).AttributeCode;
         EXPECT_EQ(now - CodeDigit(now, 2) * 1000, was - CodeDigit(was, 2) * 1000) << i;
         EXPECT_GE(CodeDigit(now, 2), CodeDigit(was, 2));
         rose += CodeDigit(now, 2) > CodeDigit(was, 2);
@@ -332,8 +328,7 @@ TEST(Conclave, WhoSetsTheAgenda) {
             SCOPED_TRACE(std::to_string(host) + " seed " + std::to_string(seed));
             // The script ends at the player's prompt, if he is asked.
             Fixture f({"wait 2.01"}, seed);
-            bool held = false;
-            f.Conclave(host, &held);
+            const bool held = f.Conclave(host);
             bool asked = !held && f.Row(22) == "AGENDA:";
             EXPECT_TRUE(held || asked);
             EXPECT_FALSE(host < 0 && asked);
@@ -395,11 +390,11 @@ TEST(Conclave, GainsFollowTheAverageRegard) {
         int digit = c.topic;
         for (int k = 0; k < runs; ++k) {
             for (int i = 0; i <= kLastRider; ++i) {
-                f.Who(i).AttributeCode = Code(c.start, c.start, c.start, 6, 1);
+                f.s.Who(i).AttributeCode = Code(c.start, c.start, c.start, 6, 1);
             }
             f.s.Run([&](Game& g) { ConclaveGains(g, c.topic); });
             for (int i = 0; i <= kLastRider; ++i) {
-                std::int32_t code = f.Who(i).AttributeCode;
+                std::int32_t code = f.s.Who(i).AttributeCode;
                 for (int d = 1; d <= 5; ++d)
                     if (d != digit) {
                         EXPECT_EQ(CodeDigit(code, d), d == 4 ? 6 : d == 5 ? 1 : c.start);
@@ -508,12 +503,13 @@ TEST(Conclave, TheSummonsCostsRegard) {
     const int runs = 400;
     int dropped = 0, asked = 0;
     for (int k = 0; k < runs; ++k) {
-        for (int i = kSeniorWeyrwoman; i <= kLastHolder; ++i) f.Who(i).AttributeCode = Code(3, 3, 3, 3, i % 2 ? 2 : 1);
-        for (int i = kFirstWeyrcraft; i <= kLastWeyrcraft; ++i) f.Who(i).AttributeCode = Code(4, 0, 0, 0, 3);
-        f.Who(kLastWeyrwoman) = {"", kVacantCode};
+        for (int i = kSeniorWeyrwoman; i <= kLastHolder; ++i)
+            f.s.Who(i).AttributeCode = Code(3, 3, 3, 3, i % 2 ? 2 : 1);
+        for (int i = kFirstWeyrcraft; i <= kLastWeyrcraft; ++i) f.s.Who(i).AttributeCode = Code(4, 0, 0, 0, 3);
+        f.s.Who(kLastWeyrwoman) = {"", kVacantCode};
         f.s.Run([](Game& g) { SummonsPenalty(g); });
         for (int i = kSeniorWeyrwoman; i <= kLastHolder; ++i) {
-            std::int32_t code = f.Who(i).AttributeCode;
+            std::int32_t code = f.s.Who(i).AttributeCode;
             if (i >= kFirstWeyrcraft && i <= kLastWeyrcraft) {
                 EXPECT_EQ(code, Code(4, 0, 0, 0, 3));
                 continue;
@@ -542,7 +538,7 @@ TEST(Conclave, CommandEightFromTheMenu) {
     GameState& st = f.s.g.state;
     f.Regards({5, 5, 5, 5, 5, 5, 5});
     std::int32_t before = 0;
-    for (int i = 0; i <= kLastRider; ++i) before += CodeDigit(f.Who(i).AttributeCode, 3);
+    for (int i = 0; i <= kLastRider; ++i) before += CodeDigit(f.s.Who(i).AttributeCode, 3);
     f.s.Run([](Game& g) {
         Routines r = GameRoutines();
         while (true) MainLoopCycle(g, r);
@@ -554,11 +550,11 @@ TEST(Conclave, CommandEightFromTheMenu) {
     EXPECT_EQ(f.s.row(0, 23), "PRESS ANY KEY TO CONTINUE:");
     EXPECT_EQ(f.s.row(1, 4), "1 - CHARACTER PROFILE");
     std::int32_t after = 0;
-    for (int i = 0; i <= kLastRider; ++i) after += CodeDigit(f.Who(i).AttributeCode, 3);
+    for (int i = 0; i <= kLastRider; ++i) after += CodeDigit(f.s.Who(i).AttributeCode, 3);
     EXPECT_GT(after, before);
     // The summons cost some of the leaders' regard of 5.
     int lowered = 0;
-    for (int i = kFirstWeyrleader; i <= kLastWeyrleader; ++i) lowered += f.Who(i).AttributeCode % 10 == 4;
+    for (int i = kFirstWeyrleader; i <= kLastWeyrleader; ++i) lowered += f.s.Who(i).AttributeCode % 10 == 4;
     EXPECT_GT(lowered, 0);
     EXPECT_EQ(st.EventCode, 0);
 }

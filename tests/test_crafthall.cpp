@@ -26,9 +26,9 @@ struct Fixture {
     explicit Fixture(std::initializer_list<std::string> script, std::uint64_t seed = 6) : s(Script(script), seed) {
         s.NewGame(0);
         Quiet(s.g.state);
-        Who(130) = {"Orlanne", Code(6, 0, 0, 0, 5)};
-        Who(131) = {"Maelis", Code(7, 0, 0, 0, 3)};
-        Who(136).AttributeCode = Code(2, 2, 2, 2, 4);
+        s.Who(130) = {"Orlanne", Code(6, 0, 0, 0, 5)};
+        s.Who(131) = {"Maelis", Code(7, 0, 0, 0, 3)};
+        s.Who(136).AttributeCode = Code(2, 2, 2, 2, 4);
     }
     bool Run() {
         bool returned = false;
@@ -38,7 +38,6 @@ struct Fixture {
         });
         return returned;
     }
-    CharacterEntry& Who(int i) { return s.g.state.CharacterTable[static_cast<std::size_t>(i)]; }
     const std::string& Place(int i) { return s.g.state.PlaceNames[static_cast<std::size_t>(i)]; }
     Session s;
 };
@@ -79,7 +78,7 @@ TEST(Crafthall, Refusals) {
         EXPECT_EQ(f.s.host().recordedAudio().bells.size() - bells, 2u);
         ExpectAsked(f.s, 2);
         EXPECT_EQ(Snapshot(f.s.g.state), before);
-        EXPECT_EQ(f.Who(130).name, "Orlanne");
+        EXPECT_EQ(f.s.Who(130).name, "Orlanne");
     }
 }
 
@@ -125,21 +124,21 @@ TEST(Crafthall, TheRequestAndItsAnswer) {
 
         const auto& tones = f.s.host().recordedAudio().tones;
         ASSERT_GE(tones.size(), 2u);
-        std::int32_t code = f.Who(131).AttributeCode;
-        int regard = CodeDigit(f.Who(136).AttributeCode, 5);
+        std::int32_t code = f.s.Who(131).AttributeCode;
+        int regard = CodeDigit(f.s.Who(136).AttributeCode, 5);
         EXPECT_GE(regard, 2);
         EXPECT_LE(regard, 4);
-        EXPECT_EQ(f.Who(136).AttributeCode / 10, Code(2, 2, 2, 2, 0) / 10);
+        EXPECT_EQ(f.s.Who(136).AttributeCode / 10, Code(2, 2, 2, 2, 0) / 10);
         if (f.s.row(1, 12) == "REQUEST GRANTED") {
             ++granted;
-            EXPECT_NE(f.Who(131).name, "Maelis");
-            EXPECT_FALSE(f.Who(131).name.empty());
+            EXPECT_NE(f.s.Who(131).name, "Maelis");
+            EXPECT_FALSE(f.s.Who(131).name.empty());
             EXPECT_EQ(code % 10000, 4);                                   // digits 2..4 at 0, the rank one higher
             EXPECT_NEAR(tones[tones.size() - 2].hz, NoteHz(3, 6), 1e-6);  // ...o3g-
         } else {
             ASSERT_EQ(f.s.row(1, 12), "REQUEST DENIED");
             ++denied;
-            EXPECT_EQ(f.Who(131).name, "Maelis");
+            EXPECT_EQ(f.s.Who(131).name, "Maelis");
             EXPECT_EQ(code % 10000, 3);
             EXPECT_LE(CodeDigit(code, 1), 7);
             EXPECT_GE(CodeDigit(code, 1), 4);
@@ -158,12 +157,12 @@ TEST(Crafthall, AJourneymanAGivesWayToAMaster) {
     bool seen = false;
     for (std::uint64_t seed = 1; seed <= 20 && !seen; ++seed) {
         Fixture f({"type 134", "enter", "wait 4", "screen", "type x"}, seed);
-        f.Who(134) = {"Hadric", Code(9, 0, 0, 0, 4)};
-        f.Who(139).AttributeCode = Code(3, 3, 3, 3, 5);
+        f.s.Who(134) = {"Hadric", Code(9, 0, 0, 0, 4)};
+        f.s.Who(139).AttributeCode = Code(3, 3, 3, 3, 5);
         ASSERT_TRUE(f.Run());
         if (f.s.row(0, 12) != "REQUEST GRANTED") continue;
         seen = true;
-        EXPECT_EQ(f.Who(134).AttributeCode % 10000, 5);
+        EXPECT_EQ(f.s.Who(134).AttributeCode % 10000, 5);
         EXPECT_EQ(f.s.row(0, 6), "Journeyman-A " + Lower(f.Place(11)));
     }
     EXPECT_TRUE(seen);
@@ -186,12 +185,12 @@ TEST(Crafthall, GrantOdds) {
         int regards[6] = {};
         f.s.Run([&](Game& g) {
             for (int k = 0; k < runs; ++k) {
-                f.Who(132).AttributeCode = Code(c.morale, 0, 0, 0, 2);
-                f.Who(137).AttributeCode = Code(3, 2, 4, 1, c.regard);
+                f.s.Who(132).AttributeCode = Code(c.morale, 0, 0, 0, 2);
+                f.s.Who(137).AttributeCode = Code(3, 2, 4, 1, c.regard);
                 yes += CraftmasterAnswer(g, 132);
-                EXPECT_EQ(f.Who(132).AttributeCode, Code(c.morale, 0, 0, 0, 2));
-                EXPECT_EQ(f.Who(137).AttributeCode / 10, Code(3, 2, 4, 1, 0) / 10);
-                ++regards[f.Who(137).AttributeCode % 10];
+                EXPECT_EQ(f.s.Who(132).AttributeCode, Code(c.morale, 0, 0, 0, 2));
+                EXPECT_EQ(f.s.Who(137).AttributeCode / 10, Code(3, 2, 4, 1, 0) / 10);
+                ++regards[f.s.Who(137).AttributeCode % 10];
             }
             EXPECT_EQ(g.state.CurrentCharacter, 137);
         });

@@ -116,3 +116,9 @@ TEST(Format, NameCase) {
     EXPECT_EQ(NameCase("quilth"), "Quilth");
     EXPECT_EQ(Upper("vael_b"), "VAEL_B");
 }
+
+TEST(Format, Utf8OfEveryLength) {
+    std::string out;
+    for (char32_t cp : {U'A', U'\u00e9', U'\u2588', U'\U0001F409'}) AppendUtf8(cp, out);
+    EXPECT_EQ(out, "A\xc3\xa9\xe2\x96\x88\xf0\x9f\x90\x89");
+}

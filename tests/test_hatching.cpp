@@ -38,7 +38,7 @@ struct Fixture {
         st.ClutchState = 1;
         for (int i = kFirstWeyrling; i <= kLastWeyrling; ++i) {
             bool open = i > kLastWeyrling - free;
-            Who(i) = {open ? "" : "Wl" + std::to_string(i), open ? kVacantCode : Code(5, 3, 3, 9, 1)};
+            s.Who(i) = {open ? "" : "Wl" + std::to_string(i), open ? kVacantCode : Code(5, 3, 3, 9, 1)};
             DragonOf(i) = {open ? "" : "Dr" + std::to_string(i), open ? kVacantDragon : test::Dragon(2, 9, 1)};
         }
     }
@@ -49,10 +49,9 @@ struct Fixture {
             g.con.readKey();
         });
     }
-    CharacterEntry& Who(int i) { return s.g.state.CharacterTable[static_cast<std::size_t>(i)]; }
     DragonEntry& DragonOf(int i) { return s.g.state.DragonTable[static_cast<std::size_t>(i)]; }
     void Search(int i, std::int16_t dragon) {
-        Who(i).AttributeCode = Code(5, 5, 5, 5, 4);
+        s.Who(i).AttributeCode = Code(5, 5, 5, 5, 4);
         DragonOf(i).DragonCode = dragon;
     }
     // The rows 12 of the screens taken, each hatchling's last form once.
@@ -108,12 +107,12 @@ TEST(Hatching, CandidatesAndFreeSlots) {
     f.Search(13, Dragon(3, 9, 0));  // brown, grounded: 1
     f.Search(14, Dragon(4, 9, 1));  // bronze: 1
     f.Search(0, Dragon(3, 5, 1));   // the player may search too: 2
-    f.Who(15).AttributeCode = Code(5, 5, 5, 5, 3);
-    f.DragonOf(15).DragonCode = Dragon(3, 9, 1);     // brown, not on Search: 0
-    f.Who(110).AttributeCode = Code(5, 5, 5, 5, 4);  // a weyrling's digit 5 is not a duty
+    f.s.Who(15).AttributeCode = Code(5, 5, 5, 5, 3);
+    f.DragonOf(15).DragonCode = Dragon(3, 9, 1);       // brown, not on Search: 0
+    f.s.Who(110).AttributeCode = Code(5, 5, 5, 5, 4);  // a weyrling's digit 5 is not a duty
     EXPECT_EQ(SearchCandidates(st), 6);
     EXPECT_EQ(FreeWeyrlingSlots(st), 3);
-    f.Who(117).AttributeCode = Code(5, 5, 5, 5, 1);  // a code left behind does not fill a slot
+    f.s.Who(117).AttributeCode = Code(5, 5, 5, 5, 1);  // a code left behind does not fill a slot
     EXPECT_EQ(FreeWeyrlingSlots(st), 3);
 }
 
@@ -143,7 +142,7 @@ TEST(Hatching, OneEggOneCandidate) {
         for (int r = 1; r <= 9; ++r) EXPECT_EQ(f.s.row(0, r), during[r - 1]) << "row " << r;
         EXPECT_EQ(f.s.row(0, 10), "");  // the shells break after the two seconds
 
-        bool impressed = !f.Who(119).name.empty();
+        bool impressed = !f.s.Who(119).name.empty();
         outcomes.insert(impressed ? "Impression" : "death");
         ASSERT_EQ(f.Choices().size(), 1u);
         EXPECT_EQ(f.Choices()[0], hatchling + " chooses..." + (impressed ? "Impression" : "death"));
@@ -155,13 +154,13 @@ TEST(Hatching, OneEggOneCandidate) {
         EXPECT_EQ(f.s.row(-1, 13), "");
         if (impressed) {
             EXPECT_EQ(f.DragonOf(119).name, hatchling);
-            EXPECT_EQ(f.Who(119).name, rider);
+            EXPECT_EQ(f.s.Who(119).name, rider);
             // Untrained, healthy, in training; the dragon fit and flying.
-            EXPECT_EQ(f.Who(119).AttributeCode % 10000, Code(0, 0, 0, 9, 1) % 10000);
+            EXPECT_EQ(f.s.Who(119).AttributeCode % 10000, Code(0, 0, 0, 9, 1) % 10000);
             EXPECT_EQ(f.DragonOf(119).DragonCode % 100, 91);
         } else {
             EXPECT_EQ(f.DragonOf(119).name, "");
-            EXPECT_EQ(f.Who(119).AttributeCode, kVacantCode);
+            EXPECT_EQ(f.s.Who(119).AttributeCode, kVacantCode);
         }
         EXPECT_EQ(f.s.g.state.ClutchState, 0);
         EXPECT_GE(f.s.g.state.HatchTime, 1500);
@@ -192,8 +191,8 @@ TEST(Hatching, EggsChooseUntilEggsOrCandidatesRunOut) {
         EXPECT_EQ(candidateRow, CandidateLine(candidates));
 
         int impressions = 0;
-        for (int i = 114; i <= 119; ++i) impressions += f.Who(i).name.empty() ? 0 : 1;
-        for (int i = 114; i < 114 + impressions; ++i) EXPECT_FALSE(f.Who(i).name.empty()) << i;
+        for (int i = 114; i <= 119; ++i) impressions += f.s.Who(i).name.empty() ? 0 : 1;
+        for (int i = 114; i < 114 + impressions; ++i) EXPECT_FALSE(f.s.Who(i).name.empty()) << i;
         EXPECT_LE(impressions, std::min(eggs, candidates));
         int eggsLeft = std::stoi(f.s.row(-1, 6)), candidatesLeft = std::stoi(f.s.row(-1, 8));
         EXPECT_EQ(candidatesLeft, candidates - impressions);
@@ -228,7 +227,7 @@ TEST(Hatching, NoFreeSlotMeansDeathNotAnOverwrite) {
         Fixture f(0, seed);
         std::vector<std::int32_t> before = Snapshot(f.s.g.state);
         std::vector<std::string> names;
-        for (int i = 0; i <= kLastWeyrling; ++i) names.push_back(f.Who(i).name + "/" + f.DragonOf(i).name);
+        for (int i = 0; i <= kLastWeyrling; ++i) names.push_back(f.s.Who(i).name + "/" + f.DragonOf(i).name);
         f.Run();
         EXPECT_EQ(f.s.row(0, 6), " 1 molted egg begins to rock");
         ASSERT_EQ(f.Choices().size(), 1u);
@@ -236,7 +235,7 @@ TEST(Hatching, NoFreeSlotMeansDeathNotAnOverwrite) {
         EXPECT_EQ(f.s.row(-1, 8), " 1 candidate presented for Impression");
         EXPECT_EQ(Snapshot(f.s.g.state), before);
         for (int i = 0; i <= kLastWeyrling; ++i)
-            EXPECT_EQ(f.Who(i).name + "/" + f.DragonOf(i).name, names[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(f.s.Who(i).name + "/" + f.DragonOf(i).name, names[static_cast<std::size_t>(i)]);
     }
 }
 
@@ -259,13 +258,13 @@ TEST(Hatching, TheQueenEgg) {
             Fixture f(2, seed);
             GameState& st = f.s.g.state;
             st.ClutchState = 2;
-            f.Who(122) = {"", kVacantCode};
-            if (!c.juniorThere) f.Who(121) = {"", kVacantCode};
-            if (c.seniorGone) f.Who(120) = {"", kVacantCode};
+            f.s.Who(122) = {"", kVacantCode};
+            if (!c.juniorThere) f.s.Who(121) = {"", kVacantCode};
+            if (c.seniorGone) f.s.Who(120) = {"", kVacantCode};
             // Every holder of the seven Holds at the edges of regard.
-            for (int h = 140; h <= 146; ++h) f.Who(h).AttributeCode = Code(2, 2, 2, 4, h % 2 ? 5 : 1);
+            for (int h = 140; h <= 146; ++h) f.s.Who(h).AttributeCode = Code(2, 2, 2, 4, h % 2 ? 5 : 1);
             std::vector<std::int32_t> holders;
-            for (int h = 140; h <= 146; ++h) holders.push_back(f.Who(h).AttributeCode);
+            for (int h = 140; h <= 146; ++h) holders.push_back(f.s.Who(h).AttributeCode);
             f.Run();
 
             int hold = f.QueenHold();
@@ -276,15 +275,15 @@ TEST(Hatching, TheQueenEgg) {
             EXPECT_EQ(f.s.row(-1, 12), "End of Hatching");
             EXPECT_EQ(f.s.row(-1, 13), "");
             EXPECT_EQ(f.s.row(-1, 15), "Hold Impresses!");
-            EXPECT_EQ(f.Who(c.slot).name, girl);
+            EXPECT_EQ(f.s.Who(c.slot).name, girl);
             EXPECT_EQ(CodeDigit(f.DragonOf(c.slot).DragonCode, 1), 5);
             EXPECT_FALSE(f.DragonOf(c.slot).name.empty());
             if (c.slot != 122) {
-                EXPECT_EQ(f.Who(122).name, "");
+                EXPECT_EQ(f.s.Who(122).name, "");
             }
 
             for (int h = 0; h < 7; ++h) {
-                std::int32_t was = holders[static_cast<std::size_t>(h)], now = f.Who(140 + h).AttributeCode;
+                std::int32_t was = holders[static_cast<std::size_t>(h)], now = f.s.Who(140 + h).AttributeCode;
                 if (h != hold) {
                     EXPECT_EQ(now, was) << "holder " << 140 + h;
                     continue;
@@ -309,12 +308,12 @@ TEST(Hatching, TheHoldersRegard) {
         for (int k = 0; k < runs; ++k) {
             Fixture f(0, 100 + static_cast<std::uint64_t>(k), Script({"wait 300", "screen"}));
             f.s.g.state.ClutchState = 2;
-            f.Who(122) = {"", kVacantCode};
-            for (int h = 140; h <= 146; ++h) f.Who(h).AttributeCode = Code(2, 2, 2, character, 3);
+            f.s.Who(122) = {"", kVacantCode};
+            for (int h = 140; h <= 146; ++h) f.s.Who(h).AttributeCode = Code(2, 2, 2, character, 3);
             f.Run();
             int hold = f.QueenHold();
             ASSERT_GE(hold, 0);
-            ++counts[f.Who(140 + hold).AttributeCode % 10];
+            ++counts[f.s.Who(140 + hold).AttributeCode % 10];
         }
         EXPECT_EQ(counts[0] + counts[1], 0);
         if (character == 3) {
@@ -332,7 +331,7 @@ TEST(Hatching, TheHoldersRegard) {
 TEST(Hatching, Sounds) {
     Fixture f(1);
     f.s.g.state.ClutchState = 2;
-    f.Who(122) = {"", kVacantCode};
+    f.s.Who(122) = {"", kVacantCode};
     f.Run();
     const auto& tones = f.s.host().recordedAudio().tones;
     ASSERT_FALSE(tones.empty());

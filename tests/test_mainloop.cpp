@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/event_timers.h"
 #include "core/mainloop.h"
+#include "events/negotiations.h"
 #include "tests/harness.h"
 
 using namespace korvanth;
@@ -19,11 +20,12 @@ void Cycles(Game& g) {
     while (true) MainLoopCycle(g, GameRoutines());
 }
 
-// The same with the game's commands but the loop's stand-in for every event,
+// The same with the game's commands but a stand-in for every event's scene,
 // so a test of the dispatch does not depend on what a scene shows or waits.
 void StandInCycles(Game& g) {
     Routines r = GameRoutines();
     r.events = {};
+    r = WithStandIns(r);
     while (true) MainLoopCycle(g, r);
 }
 
@@ -62,9 +64,9 @@ TEST(MainLoop, AnEventDueWhileTheMenuWaitsIsDispatchedAfterAClear) {
     int host = s.g.state.ConclaveHost;
     s.Run(StandInCycles);
     EXPECT_EQ(s.row(0, 1), "         ZAROZODU' ZOVEZUR IVUZ");
-    EXPECT_EQ(s.row(0, 4), "A dragonrider conclave meets.");
+    EXPECT_EQ(s.row(0, 4), StandInLine(kEventConclave));
     EXPECT_EQ(s.row(0, 23), "PRESS ANY KEY TO CONTINUE:");
-    // The stand-in still moves the conclave on to the next host and time.
+    // The stand-in moves the conclave on to the next host and time.
     EXPECT_EQ(s.g.state.ConclaveHost, host == 8 ? 1 : host + 1);
     EXPECT_GE(s.g.state.ConclaveTime, s.g.state.GameTime + 400);
     EXPECT_EQ(s.row(1, 4), "1 - CHARACTER PROFILE");
@@ -96,8 +98,8 @@ TEST(MainLoop, AnEventRaisedDuringTheContinuePromptRunsWithNoMenuBetween) {
     st.ConclaveTime = st.GameTime + 6;
     st.LordHolderConclaveTime = st.GameTime + 18;
     s.Run(StandInCycles);
-    EXPECT_EQ(s.row(0, 4), "A dragonrider conclave meets.");
-    EXPECT_EQ(s.row(1, 4), "The Lord Holders meet in conclave.");
+    EXPECT_EQ(s.row(0, 4), StandInLine(kEventConclave));
+    EXPECT_EQ(s.row(1, 4), StandInLine(kEventLordHolderConclave));
 }
 
 TEST(MainLoop, TheTurnOfThePass) {
@@ -196,9 +198,7 @@ TEST(Dispatch, TheWingThatCameDueReturnsLateInALongGame) {
     st.WingDelegate[3] = 150;
     st.WingDelegateDue[3] = 16777219;
     st.GameTime = 16777219.5;
-    st.EventCode = kEventDelegationDue;
-    s.Run([&](Game& g) { DispatchEvent(g, Routines{}); });
-    EXPECT_EQ(st.WingDelegate[3], 0);
+    EXPECT_EQ(DueDelegation(st), 3);
 }
 
 TEST(EventTimers, EachMovesItsOwnTimerWithOneDrawOverItsSpan) {

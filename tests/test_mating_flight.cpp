@@ -21,8 +21,6 @@ using namespace korvanth::test;
 
 namespace {
 
-CharacterEntry& Who(GameState& st, int i) { return st.CharacterTable[static_cast<std::size_t>(i)]; }
-
 // Everyone of 120..165 at `regard`, the weyrcraft at morale `craftMorale`.
 void Standing(GameState& st, int regard, int craftMorale) {
     for (int i = 120; i <= 165; ++i)

@@ -20,7 +20,6 @@ namespace {
 
 const std::string kAnyKey = "PRESS ANY KEY TO CONTINUE:";
 
-CharacterEntry& Who(GameState& st, int i) { return st.CharacterTable[static_cast<std::size_t>(i)]; }
 int Digit(const GameState& st, int i, int k) {
     return CodeDigit(st.CharacterTable[static_cast<std::size_t>(i)].AttributeCode, k);
 }
@@ -358,9 +357,11 @@ TEST(LordHolderConclave, CommonOpinion) {
 TEST(LordHolderConclave, DriftTowardTheOpinion) {
     struct Case {
         const char* what;
-        int mode;
+        ConclaveCall call;
         int first;  // the range that drifts, to 165
-    } cases[] = {{"scheduled", 0, 140}, {"succession", 1, 140}, {"opinion of 150", 150, 123}};
+    } cases[] = {{"scheduled", ConclaveCall::Scheduled(), 140},
+                 {"succession", ConclaveCall::Succession(), 140},
+                 {"opinion of 150", ConclaveCall::OpinionOf(150), 123}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Fixture f;
@@ -378,10 +379,10 @@ TEST(LordHolderConclave, DriftTowardTheOpinion) {
                 if (i != 150 && (i < 143 || i > 146)) SetRegard(st, i, 3);
             SetRegard(st, 150, 3);
             ASSERT_EQ(CommonOpinion(f.s.g), 2);
-            const int opinion = c.mode > 100 ? 3 : 2;
+            const int opinion = c.call.kind == ConclaveCall::Kind::Opinion ? 3 : 2;
             std::vector<std::int32_t> before;
             for (int i = 0; i <= 165; ++i) before.push_back(Who(st, i).AttributeCode);
-            LordHolderConclave(f.s.g, c.mode);
+            LordHolderConclave(f.s.g, c.call);
             for (int i = 0; i <= 165; ++i) {
                 int was = CodeDigit(before[static_cast<std::size_t>(i)], 5);
                 int now = Digit(st, i, 5);
@@ -403,21 +404,22 @@ TEST(LordHolderConclave, DriftTowardTheOpinion) {
 
 TEST(LordHolderConclave, ScreensByModeAndTheNextConclave) {
     struct Case {
-        int mode;
+        const char* what;
+        ConclaveCall call;
         std::vector<std::string> rows;  // rows 1..4
     } cases[] = {
-        {0, {"         ZAROZODU' ZOVEZUR IVUZ", "", "", "Lord Holder Conclave"}},
-        {1, {"Before", "", "", "Lord Holder Conclave"}},
-        {150, {"Before", "", "", ""}},
+        {"scheduled", ConclaveCall::Scheduled(), {"         ZAROZODU' ZOVEZUR IVUZ", "", "", "Lord Holder Conclave"}},
+        {"succession", ConclaveCall::Succession(), {"Before", "", "", "Lord Holder Conclave"}},
+        {"opinion of 150", ConclaveCall::OpinionOf(150), {"Before", "", "", ""}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.what);
         Fixture f({"screen"});
         f.st().GameTime = 3000.5f;
         f.Run([&](Game& g) {
             g.con.cls();
             g.con.printLine("Before");
-            LordHolderConclave(g, c.mode);
+            LordHolderConclave(g, c.call);
         });
         for (int r = 1; r <= 4; ++r) EXPECT_EQ(f.s.row(0, r), c.rows[static_cast<std::size_t>(r - 1)]) << r;
         EXPECT_GE(f.st().LordHolderConclaveTime, 3500.5f);
@@ -428,7 +430,7 @@ TEST(LordHolderConclave, ScreensByModeAndTheNextConclave) {
     double sum = 0;
     constexpr int n = 4000;
     for (int k = 0; k < n; ++k) {
-        LordHolderConclave(f.s.g, 150);
+        LordHolderConclave(f.s.g, ConclaveCall::OpinionOf(150));
         sum += f.st().LordHolderConclaveTime - f.st().GameTime;
     }
     EXPECT_NEAR(sum / n, 1500, 20);

@@ -17,23 +17,9 @@ using namespace korvanth::test;
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-};
-
 // Runs the program with `args` (already quoted), standard error joined to the output.
-Result Korvanth(const std::string& args) {
-    std::string cmd = std::string("'") + KORVANTH_BINARY + "' " + args + " 2>&1 </dev/null";
-    Result r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+Ran Korvanth(const std::string& args) {
+    return RunCommand(std::string("'") + KORVANTH_BINARY + "' " + args + " 2>&1 </dev/null");
 }
 
 std::string WriteScript(const TempDir& dir, const std::string& text) {
@@ -46,7 +32,7 @@ std::string WriteScript(const TempDir& dir, const std::string& text) {
 
 TEST(Program, HelpVersionAndBadOptions) {
     for (const char* spelling : {"--help", "-h"}) {
-        Result help = Korvanth(spelling);
+        Ran help = Korvanth(spelling);
         EXPECT_EQ(help.status, 0) << spelling;
         EXPECT_NE(help.out.find("Usage: korvanth"), std::string::npos) << spelling;
         EXPECT_NE(help.out.find("--script FILE"), std::string::npos) << spelling;
@@ -69,7 +55,7 @@ TEST(Program, HelpVersionAndBadOptions) {
         {"--records=", "korvanth: option '--records' doesn't allow an argument\n"},
     };
     for (const Case& c : cases) {
-        Result r = Korvanth(c.args);
+        Ran r = Korvanth(c.args);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_EQ(r.out, std::string(c.message) + "Try 'korvanth --help' for more information.\n") << c.args;
     }
@@ -78,7 +64,7 @@ TEST(Program, HelpVersionAndBadOptions) {
 // --version in the GNU form: the program and its version, the copyright, the
 // licence, and that there is no warranty, one line each and nothing else.
 TEST(Program, TheVersionNamesTheCopyrightAndTheLicence) {
-    Result version = Korvanth("--version");
+    Ran version = Korvanth("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "korvanth " KORVANTH_VERSION
                            "\n"
@@ -92,7 +78,7 @@ TEST(Program, TheVersionNamesTheCopyrightAndTheLicence) {
 // that fits a terminal, and the help names this run's folders.
 TEST(Program, TheHelpListsOptionsTheProgramTakes) {
     TempDir save;
-    Result help = Korvanth("--help --save-dir '" + save.path() + "' --data-dir '" KORVANTH_SOURCE_DATA_DIR "'");
+    Ran help = Korvanth("--help --save-dir '" + save.path() + "' --data-dir '" KORVANTH_SOURCE_DATA_DIR "'");
     ASSERT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("\nSaves and the hall of Weyrleaders: " + save.path() + "\n"), std::string::npos);
     EXPECT_NE(help.out.find(std::string("\nData files: ") + KORVANTH_SOURCE_DATA_DIR + "\n"), std::string::npos);
@@ -109,7 +95,7 @@ TEST(Program, TheHelpListsOptionsTheProgramTakes) {
         std::string given = option;
         if (value == "X" || value == "N") given += " 2";
         if (value == "DIR" || value == "FILE") given += " /dev/null";
-        Result r = Korvanth(given + " --help");
+        Ran r = Korvanth(given + " --help");
         EXPECT_EQ(r.status, 0) << given << ": " << r.out;
     }
     EXPECT_GT(options, 0);
@@ -118,7 +104,7 @@ TEST(Program, TheHelpListsOptionsTheProgramTakes) {
 
 TEST(Program, AMissingDataFileIsNamedWithTheFoldersSearched) {
     TempDir data, save;
-    Result r = Korvanth("--data-dir '" + data.path() + "' --save-dir '" + save.path() + "' --script /dev/null");
+    Ran r = Korvanth("--data-dir '" + data.path() + "' --save-dir '" + save.path() + "' --script /dev/null");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("VAELNAME.txt"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(data.path()), std::string::npos) << r.out;
@@ -157,7 +143,7 @@ TEST(Program, ANameListWithANameTheGameCannotHoldIsRefused) {
         std::ofstream out(fs::path(data.path()) / c.file, std::ios::trunc);
         for (auto& l : lines) out << l << "\n";
         out.close();
-        Result r = Korvanth("--data-dir '" + data.path() + "' --save-dir '" + save.path() + "' --script /dev/null");
+        Ran r = Korvanth("--data-dir '" + data.path() + "' --save-dir '" + save.path() + "' --script /dev/null");
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
     }
@@ -166,7 +152,7 @@ TEST(Program, ANameListWithANameTheGameCannotHoldIsRefused) {
 TEST(Program, AMalformedScriptLineStopsTheRun) {
     TempDir dir, save;
     std::string script = WriteScript(dir, "# fine\ntype J'xen\njump 3\n");
-    Result r = Korvanth("--script '" + script + "' --save-dir '" + save.path() + "'");
+    Ran r = Korvanth("--script '" + script + "' --save-dir '" + save.path() + "'");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.out.find("script line 3"), std::string::npos) << r.out;
 }
@@ -176,14 +162,14 @@ TEST(Program, AScriptedGameReplaysExactlyForItsSeed) {
     std::string script = WriteScript(dir, Script({"type J'xen", "enter", "type quilth", "enter", "type 0", "enter",
                                                   "type x", "wait 20", "screen", "type 2", "enter", "screen", "esc"}));
     std::string args = "--script '" + script + "' --save-dir '" + save.path() + "' --seed 7";
-    Result a = Korvanth(args);
-    Result b = Korvanth(args);
+    Ran a = Korvanth(args);
+    Ran b = Korvanth(args);
     EXPECT_EQ(a.status, 0);
     EXPECT_EQ(a.out, b.out);
     // Three screens: the two asked for and the farewell.
     std::size_t screens = 0;
     for (std::size_t p = a.out.find("@screen"); p != std::string::npos; p = a.out.find("@screen", p + 1)) ++screens;
     EXPECT_EQ(screens, 3u);
-    Result other = Korvanth("--script '" + script + "' --save-dir '" + save.path() + "' --seed 8");
+    Ran other = Korvanth("--script '" + script + "' --save-dir '" + save.path() + "' --seed 8");
     EXPECT_NE(a.out, other.out);
 }

@@ -18,8 +18,6 @@ using namespace korvanth::test;
 
 namespace {
 
-std::string Slurp(const std::string& path) { return ReadFileText(path); }
-
 void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 HallEntry Entry(std::string player, double turns, std::optional<int> score, Ending how = Ending::LeftWeyr) {
@@ -130,7 +128,7 @@ TEST(HallFile, AppendsMakeTheFileAndAnUnfinishedLineIsCutOff) {
     EXPECT_TRUE(AppendToHall(dir.path(), Entry("A'b", 1, 5)).empty());
     EXPECT_TRUE(AppendToHall(dir.path(), Entry("C'd", 2, {}, Ending::LostFlight)).empty());
     const std::string two = "A'b\tQuilth\t1.000\t5\tleft\nC'd\tQuilth\t2.000\t-\tlost\n";
-    EXPECT_EQ(Slurp(HallOf(dir)), two);
+    EXPECT_EQ(ReadFileText(HallOf(dir)), two);
 
     // The remains of an append that never finished.
     Put(HallOf(dir), two + "E'f\tQuil");
@@ -139,10 +137,10 @@ TEST(HallFile, AppendsMakeTheFileAndAnUnfinishedLineIsCutOff) {
     EXPECT_EQ(read.entries.size(), 2u);
     ASSERT_EQ(read.notices.size(), 1u);
     EXPECT_NE(read.notices[0].find("unfinished line"), std::string::npos);
-    EXPECT_EQ(Slurp(HallOf(dir)), two);
+    EXPECT_EQ(ReadFileText(HallOf(dir)), two);
     Put(HallOf(dir), two + "E'f\tQuil");
     AppendToHall(dir.path(), Entry("G'h", 3, 1));
-    EXPECT_EQ(Slurp(HallOf(dir)), two + "G'h\tQuilth\t3.000\t1\tleft\n");
+    EXPECT_EQ(ReadFileText(HallOf(dir)), two + "G'h\tQuilth\t3.000\t1\tleft\n");
 }
 
 TEST(HallFile, ADamagedFileIsKeptAsideWholeAndItsGoodEntriesGoOn) {
@@ -154,8 +152,8 @@ TEST(HallFile, ADamagedFileIsKeptAsideWholeAndItsGoodEntriesGoOn) {
     EXPECT_NE(notices[0].find("1 damaged line; it is kept as " + HallOf(dir) + ".damaged"), std::string::npos)
         << notices[0];
     EXPECT_NE(notices[0].find("its 2 good entries go on in a new one"), std::string::npos) << notices[0];
-    EXPECT_EQ(Slurp(HallOf(dir) + ".damaged"), damaged);
-    EXPECT_EQ(Slurp(HallOf(dir)),
+    EXPECT_EQ(ReadFileText(HallOf(dir) + ".damaged"), damaged);
+    EXPECT_EQ(ReadFileText(HallOf(dir)),
               "A'b\tQuilth\t1.000\t5\tleft\nC'd\tQuilth\t2.000\t-\tlost\nE'f\tQuilth\t3.000\t9\tleft\n");
 
     // A second damaged file does not take the first one's place.
@@ -165,9 +163,9 @@ TEST(HallFile, ADamagedFileIsKeptAsideWholeAndItsGoodEntriesGoOn) {
     EXPECT_TRUE(read.entries.empty());
     ASSERT_EQ(read.notices.size(), 1u);
     EXPECT_NE(read.notices[0].find(".damaged-2, and a new one is started"), std::string::npos) << read.notices[0];
-    EXPECT_EQ(Slurp(HallOf(dir) + ".damaged"), damaged);
-    EXPECT_EQ(Slurp(HallOf(dir) + ".damaged-2"), "nothing of ours\n");
-    EXPECT_EQ(Slurp(HallOf(dir)), "");
+    EXPECT_EQ(ReadFileText(HallOf(dir) + ".damaged"), damaged);
+    EXPECT_EQ(ReadFileText(HallOf(dir) + ".damaged-2"), "nothing of ours\n");
+    EXPECT_EQ(ReadFileText(HallOf(dir)), "");
 }
 
 TEST(HallFile, AHallThatCannotBeReadOrWrittenIsReportedNotFatal) {
@@ -186,17 +184,15 @@ TEST(HallFile, AHallThatCannotBeReadOrWrittenIsReportedNotFatal) {
 
 namespace {
 
-struct Ran {
+struct RanWithErrors {
     int status;
     std::string out, err;
 };
 
-Ran Korvanth(const TempDir& dir, const std::string& args) {
+RanWithErrors Korvanth(const TempDir& dir, const std::string& args) {
     std::string errPath = dir.path() + "/stderr.txt";
-    int st = -1;
-    std::string out =
-        CaptureCommand(std::string("'") + KORVANTH_BINARY + "' " + args + " 2>'" + errPath + "' </dev/null", st);
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out, Slurp(errPath)};
+    Ran r = RunCommand(std::string("'") + KORVANTH_BINARY + "' " + args + " 2>'" + errPath + "' </dev/null");
+    return {r.status, r.out, ReadFileText(errPath)};
 }
 
 // A --script game that goes into the hall, as a game in the terminal does.
@@ -213,20 +209,20 @@ const char* const kGameThenEsc = "type J'xen\nenter\ntype quilth\nenter\ntype 2\
 TEST(HallProgram, EscAddsTheGameAndTheFarewellIsUntouched) {
     TempDir dir, save, other;
     const std::string saveArg = " --save-dir '" + save.path() + "'";
-    Ran first = Korvanth(dir, Script(dir, kGameThenEsc) + saveArg);
+    RanWithErrors first = Korvanth(dir, Script(dir, kGameThenEsc) + saveArg);
     EXPECT_EQ(first.status, 0);
     EXPECT_EQ(first.err, "");
-    EXPECT_EQ(Slurp(save.path() + "/" + kHallFileName), "J'xen\tQuilth\t0.180\t-\tleft\t4000\n");
+    EXPECT_EQ(ReadFileText(save.path() + "/" + kHallFileName), "J'xen\tQuilth\t0.180\t-\tleft\t4000\n");
 
     // A damaged hall is told on standard error; the screens stay the same.
     Put(save.path() + "/" + kHallFileName, "J'xen\tQuilth\t0.180\t-\tleft\nbroken\n");
-    Ran again = Korvanth(dir, Script(dir, kGameThenEsc) + saveArg);
+    RanWithErrors again = Korvanth(dir, Script(dir, kGameThenEsc) + saveArg);
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.out, first.out);
     EXPECT_NE(again.err.find("korvanth: the hall of Weyrleaders"), std::string::npos) << again.err;
     EXPECT_NE(again.err.find("kept as"), std::string::npos) << again.err;
 
-    Ran hall = Korvanth(dir, "--records" + saveArg);
+    RanWithErrors hall = Korvanth(dir, "--records" + saveArg);
     EXPECT_EQ(hall.status, 0);
     EXPECT_EQ(hall.out,
               "The hall of Weyrleaders: 2 games\n\n"
@@ -241,18 +237,18 @@ TEST(HallProgram, AScriptGoesIntoTheHallOnlyWhenAsked) {
     TempDir dir, save, script;
     const std::string path = script.path() + "/script.txt";
     Put(path, kGameThenEsc);
-    Ran r = Korvanth(dir, "--script '" + path + "' --save-dir '" + save.path() + "'");
+    RanWithErrors r = Korvanth(dir, "--script '" + path + "' --save-dir '" + save.path() + "'");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("@screen"), std::string::npos);  // the farewell was shown
     EXPECT_FALSE(std::filesystem::exists(save.path() + "/" + kHallFileName));
-    Ran help = Korvanth(dir, "--help");
+    RanWithErrors help = Korvanth(dir, "--help");
     EXPECT_NE(help.out.find("--hall"), std::string::npos);
 }
 
 TEST(HallProgram, AFarewellBeforeTheGameBeganAddsNothing) {
     TempDir dir, save;
     for (const char* keys : {"esc\n", "type J'xen\nenter\ntype quilth\nenter\nesc\n"}) {
-        Ran r = Korvanth(dir, Script(dir, keys) + " --save-dir '" + save.path() + "'");
+        RanWithErrors r = Korvanth(dir, Script(dir, keys) + " --save-dir '" + save.path() + "'");
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("@screen"), std::string::npos);  // the farewell was shown
         EXPECT_FALSE(std::filesystem::exists(save.path() + "/" + kHallFileName)) << keys;
@@ -262,7 +258,7 @@ TEST(HallProgram, AFarewellBeforeTheGameBeganAddsNothing) {
 TEST(HallProgram, AHallThatCannotBeReadFailsTheListing) {
     TempDir dir, save;
     std::filesystem::create_directory(save.path() + "/" + kHallFileName);
-    Ran r = Korvanth(dir, "--records --save-dir '" + save.path() + "'");
+    RanWithErrors r = Korvanth(dir, "--records --save-dir '" + save.path() + "'");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot read the hall of Weyrleaders"), std::string::npos) << r.err;
     EXPECT_EQ(Korvanth(dir, "--records --script x").status, 2);
@@ -349,10 +345,10 @@ TEST(HallProgram, TheRunsOfOneGameMakeOneEntry) {
     const std::string saveArg = " --save-dir '" + save.path() + "'";
     auto reload = [&](int seconds) {
         std::string keys = "type RELOAD\nenter\ntype r\nenter\ntype x\nwait " + std::to_string(seconds) + "\nesc\n";
-        Ran r = Korvanth(dir, Script(dir, keys) + saveArg);
+        RanWithErrors r = Korvanth(dir, Script(dir, keys) + saveArg);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
-        return ParseHall(Slurp(HallOf(save))).entries;
+        return ParseHall(ReadFileText(HallOf(save))).entries;
     };
     std::vector<HallEntry> first = reload(5);
     ASSERT_EQ(first.size(), 2u);
@@ -365,12 +361,12 @@ TEST(HallProgram, TheRunsOfOneGameMakeOneEntry) {
     EXPECT_EQ(second[0], first[0]);
     EXPECT_GT(second[1].turns, first[1].turns);
 
-    Ran fresh = Korvanth(dir, Script(dir,
-                                     "type J'xen\nenter\ntype quilth\nenter\ntype 0\nenter\ntype x\nwait "
-                                     "5\nesc\n") +
-                                  saveArg);
+    RanWithErrors fresh = Korvanth(dir, Script(dir,
+                                               "type J'xen\nenter\ntype quilth\nenter\ntype 0\nenter\ntype x\nwait "
+                                               "5\nesc\n") +
+                                            saveArg);
     EXPECT_EQ(fresh.status, 0);
-    std::vector<HallEntry> third = ParseHall(Slurp(HallOf(save))).entries;
+    std::vector<HallEntry> third = ParseHall(ReadFileText(HallOf(save))).entries;
     ASSERT_EQ(third.size(), 3u);
     EXPECT_EQ(third[1], second[1]);
     EXPECT_EQ(third[2].start, std::optional<float>(0));

@@ -18,13 +18,6 @@ using namespace korvanth::test;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream b;
-    b << in.rdbuf();
-    return b.str();
-}
-
 void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
@@ -283,7 +276,7 @@ TEST(SaveCommands, SaveThenLoadFromTheMenu) {
     s.Run(Cycles);
     std::string path = s.paths().saveDir + "/vael_b.sav";
     ASSERT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(Lines(ReadFile(path)).size(), 807u);
+    EXPECT_EQ(Lines(ReadFileText(path)).size(), 807u);
     // The banner stands under the letter screen; the menu follows at once,
     // with no continue prompt.
     EXPECT_EQ(s.row(0, 1), "         ZAROZODU' ZOVEZUR IVUZ");
@@ -442,7 +435,7 @@ TEST(SaveCommands, AFailedSaveLeavesThePreviousSaveWhole) {
         if (c.setup == RenameFails) disk = &stuck;
         s.Run([&](Game& g) { SaveGame(g, *disk); });
         fs::permissions(dir, fs::perms::owner_all);
-        EXPECT_EQ(ReadFile(kept), "the old save") << c.why;
+        EXPECT_EQ(ReadFileText(kept), "the old save") << c.why;
         EXPECT_EQ(s.row(0, 7), "SAVING VAEL_C.SAV");
         EXPECT_EQ(s.row(0, 8), "CANNOT SAVE VAEL_C.SAV:");
         EXPECT_EQ(s.row(0, 9), c.why);
@@ -472,7 +465,7 @@ TEST(SaveCommands, ReloadAtStartUpLoadsAndGoesOnToTheLoop) {
     Session maker(Script({"type e", "enter"}));
     maker.NewGame(-5);
     maker.Run([](Game& g) { SaveGame(g); });
-    std::string save = ReadFile(maker.paths().saveDir + "/vael_e.sav");
+    std::string save = ReadFileText(maker.paths().saveDir + "/vael_e.sav");
 
     Session s(Script({"type RELOAD", "enter", "type e", "enter", "screen"}));
     WriteFile(s.paths().saveDir + "/vael_e.sav", save);

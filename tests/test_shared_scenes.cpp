@@ -29,7 +29,6 @@ struct Fixture {
         });
         return s.screens().back();
     }
-    CharacterEntry& Who(int i) { return s.g.state.CharacterTable[static_cast<std::size_t>(i)]; }
     DragonEntry& Dragon(int i) { return s.g.state.DragonTable[static_cast<std::size_t>(i)]; }
     Session s;
 };
@@ -42,12 +41,12 @@ TEST(RiderDeath, AnnouncesByModeAndEmptiesTheSlot) {
     for (const Case& c :
          {Case{0, "Tal dies. Varuth goes Between."}, Case{1, "Varuth is no more. Tal dies."}, Case{999, ""}}) {
         Fixture f;
-        f.Who(35) = {"Tal", Code(5, 2, 3, 4, 3)};
+        f.s.Who(35) = {"Tal", Code(5, 2, 3, 4, 3)};
         f.Dragon(35) = {"Varuth", 1391};
         Rows rows = f.Kill(35, c.mode);
         EXPECT_EQ(rows[0], c.line) << c.mode;
-        EXPECT_TRUE(f.Who(35).name.empty());
-        EXPECT_EQ(f.Who(35).AttributeCode, Code(CodeDigit(f.Who(35).AttributeCode, 1), 2, 3, 4, 0));
+        EXPECT_TRUE(f.s.Who(35).name.empty());
+        EXPECT_EQ(f.s.Who(35).AttributeCode, Code(CodeDigit(f.s.Who(35).AttributeCode, 1), 2, 3, 4, 0));
         EXPECT_EQ(f.Dragon(35).name, "Varuth");
         EXPECT_EQ(f.Dragon(35).DragonCode, 1391);
     }
@@ -58,8 +57,8 @@ TEST(RiderDeath, KeepsTheDutyCounts) {
     GameState& st = f.s.g.state;
     st.WeyrlingmasterCount = 1;
     st.WeyrsecondCount = 1;
-    f.Who(12) = {"Orm", Code(5, 5, 5, 5, 3)};
-    f.Who(13) = {"Pell", Code(5, 5, 5, 5, 9)};
+    f.s.Who(12) = {"Orm", Code(5, 5, 5, 5, 3)};
+    f.s.Who(13) = {"Pell", Code(5, 5, 5, 5, 9)};
     f.Kill(12, 999);
     f.Kill(13, 999);
     EXPECT_EQ(st.WeyrlingmasterCount, 0);
@@ -68,18 +67,18 @@ TEST(RiderDeath, KeepsTheDutyCounts) {
 
 TEST(RiderDeath, TheJuniorWeyrwomenMoveUp) {
     Fixture f;
-    f.Who(120) = {"Ysa", Code(5, 5, 5, 5, 4)};
-    f.Who(121) = {"Mira", Code(4, 4, 4, 4, 2)};
-    f.Who(122) = {"Ilde", Code(3, 3, 3, 3, 5)};
+    f.s.Who(120) = {"Ysa", Code(5, 5, 5, 5, 4)};
+    f.s.Who(121) = {"Mira", Code(4, 4, 4, 4, 2)};
+    f.s.Who(122) = {"Ilde", Code(3, 3, 3, 3, 5)};
     f.Dragon(121) = {"Corith", 1591};
     f.Dragon(122) = {"Lanith", 1592};
     f.Kill(120, 999);
-    EXPECT_EQ(f.Who(120).name, "Mira");
-    EXPECT_EQ(f.Who(120).AttributeCode, Code(4, 4, 4, 4, 2));
+    EXPECT_EQ(f.s.Who(120).name, "Mira");
+    EXPECT_EQ(f.s.Who(120).AttributeCode, Code(4, 4, 4, 4, 2));
     EXPECT_EQ(f.Dragon(120).name, "Corith");
-    EXPECT_EQ(f.Who(121).name, "Ilde");
+    EXPECT_EQ(f.s.Who(121).name, "Ilde");
     EXPECT_EQ(f.Dragon(121).DragonCode, 1592);
-    EXPECT_TRUE(f.Who(122).name.empty());
+    EXPECT_TRUE(f.s.Who(122).name.empty());
 }
 
 // Morale lost by everyone in 0..119: up to 4 for a rider's death, up to 9 for
@@ -93,13 +92,13 @@ TEST(RiderDeath, MoraleLossBySlain) {
     };
     for (const Case& c : {Case{35, 0, 4}, Case{120, 1, 9}, Case{35, 999, 0}}) {
         Fixture f;
-        for (int i = 0; i <= 119; ++i) f.Who(i).AttributeCode = Code(9, 5, 5, 5, 1);
-        f.Who(121).name = "Mira";
+        for (int i = 0; i <= 119; ++i) f.s.Who(i).AttributeCode = Code(9, 5, 5, 5, 1);
+        f.s.Who(121).name = "Mira";
         f.Kill(c.who, c.mode);
         int most = 0;
         double sum = 0;
         for (int i = 0; i <= 119; ++i) {
-            int loss = 9 - CodeDigit(f.Who(i).AttributeCode, 1);
+            int loss = 9 - CodeDigit(f.s.Who(i).AttributeCode, 1);
             most = std::max(most, loss);
             sum += loss;
         }
@@ -110,7 +109,7 @@ TEST(RiderDeath, MoraleLossBySlain) {
 
 TEST(RiderDeath, ToneInTheBackgroundUntilTheWaitEnds) {
     Fixture f;
-    f.Who(35).name = "Tal";
+    f.s.Who(35).name = "Tal";
     f.Kill(35, 0);
     const auto& tones = f.s.host().recordedAudio().tones;
     ASSERT_FALSE(tones.empty());

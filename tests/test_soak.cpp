@@ -27,22 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Shell {
-    int status = -1;
-    std::string out;
-};
-
-Shell RunShell(const std::string& cmd) {
-    Shell r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    r.status = pclose(p);
-    return r;
-}
-
 std::string LastScreen(const std::string& printed) {
     std::size_t at = printed.rfind("@screen\n");
     return at == std::string::npos ? std::string() : printed.substr(at);
@@ -147,7 +131,7 @@ TEST(SoakRuns, ReplayExactlyInTheProgram) {
         EXPECT_GT(r.sessions, 1) << seed;
         fs::path script = fs::path(scripts.path()) / "run.script";
         std::ofstream(script, std::ios::binary) << r.script;
-        Shell sh = RunShell(std::string("'") + KORVANTH_BINARY + "' --script '" + script.string() + "' --save-dir '" +
+        Ran sh = RunCommand(std::string("'") + KORVANTH_BINARY + "' --script '" + script.string() + "' --save-dir '" +
                             o.startSavesDir + "' 2>&1 </dev/null");
         EXPECT_EQ(sh.status, 0) << seed;
         EXPECT_EQ(LastScreen(sh.out), r.finalScreen) << seed;
@@ -245,9 +229,9 @@ TEST(SoakProgram, ARunThatDiesOrFreezesIsReportedWithItsScript) {
     };
     for (const Case& c : cases) {
         TempDir out;
-        Shell sh = RunShell(std::string("KORVANTH_SOAK_FAULT=") + c.fault + " '" + KORVANTH_SOAK_BINARY + "' " +
+        Ran sh = RunCommand(std::string("KORVANTH_SOAK_FAULT=") + c.fault + " '" + KORVANTH_SOAK_BINARY + "' " +
                             c.options + " --out '" + out.path() + "' 2>&1");
-        EXPECT_EQ(WEXITSTATUS(sh.status), 1) << sh.out;
+        EXPECT_EQ(sh.status, 1) << sh.out;
         EXPECT_NE(sh.out.find(c.kind), std::string::npos) << sh.out;
         // A crash shows as the signal, or as the sanitizer's report of it.
         if (std::string(c.fault).rfind("crash", 0) == 0) {

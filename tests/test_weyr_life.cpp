@@ -20,7 +20,6 @@ using namespace korvanth::test;
 
 namespace {
 
-CharacterEntry& Who(GameState& st, int i) { return st.CharacterTable[static_cast<std::size_t>(i)]; }
 int Digit(const GameState& st, int i, int k) {
     return CodeDigit(st.CharacterTable[static_cast<std::size_t>(i)].AttributeCode, k);
 }

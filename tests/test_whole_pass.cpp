@@ -19,8 +19,8 @@ using namespace korvanth::test;
 
 namespace {
 
-// The events whose scenes are checked here; the others keep the main loop's
-// stand-ins, so that the run does not depend on their prompts.
+// The events whose scenes are checked here; the others have stand-ins
+// (WithStandIns), so that the run does not depend on their prompts.
 const std::vector<int> kScenes = {
     kEventLordHolderConclave, kEventMatingFlight, kEventDelegationDue, kEventNotableDeath,
     kEventCraftRecall,        kEventPlague,       kEventVisit,         kEventMeetingRequest,
@@ -31,7 +31,7 @@ Routines TheseScenes() {
     Routines all = GameRoutines();
     Routines r;
     for (int code : kScenes) r.events[static_cast<std::size_t>(code)] = all.events[static_cast<std::size_t>(code)];
-    return r;
+    return WithStandIns(r);
 }
 
 // The best standing, so that every flight is kept and the run reaches the end.

@@ -83,7 +83,7 @@ TEST(WingAverages, PresentMembersOnlyAlwaysDividedByTen) {
         Session s(Script({}));
         for (int i = 30; i <= 39; ++i) Vacate(s.g.state, i);
         c.build(s.g.state);
-        WingAverageResult r = WingAverages(s.g, 30, false);
+        WingAverageResult r = WingAverages(s.g, 30, Leadership::Plain);
         EXPECT_EQ(r.morale, c.expect.morale) << c.what;
         EXPECT_EQ(r.fatigue, c.expect.fatigue) << c.what;
         EXPECT_EQ(r.experience, c.expect.experience) << c.what;
@@ -113,18 +113,18 @@ TEST(WingAverages, LeadershipWeightsABronzeLeaderAndABrownOrBronzeSecond) {
         Set(st, 50, {9, 0, 0, 0, c.leaderDuty, c.leaderColour, 0, 1});
         Set(st, 51, {9, 0, 0, 0, 1, c.secondColour, 0, 1});
         for (int i = 52; i <= 59; ++i) Set(st, i, {0, 0, 0, 0, 1, 4, 0, 1});
-        EXPECT_EQ(WingAverages(s.g, 50, true).morale, c.withLeadership) << c.what;
-        EXPECT_EQ(WingAverages(s.g, 50, false).morale, c.without) << c.what;
+        EXPECT_EQ(WingAverages(s.g, 50, Leadership::Weighted).morale, c.withLeadership) << c.what;
+        EXPECT_EQ(WingAverages(s.g, 50, Leadership::Plain).morale, c.without) << c.what;
     }
 
     // A whole wing at morale 9 under a bronze leader and a brown second
     // reaches 11 (117 / 10); bronze Wingriders count once.
     Session s(Script({}));
     for (int i = 0; i <= 9; ++i) Set(s.g.state, i, {9, 9, 9, 9, 1, i == 1 ? 3 : 4, 9, 1});
-    WingAverageResult r = WingAverages(s.g, 0, true);
+    WingAverageResult r = WingAverages(s.g, 0, Leadership::Weighted);
     EXPECT_EQ(r.morale, 11);
     EXPECT_EQ(r.fatigue, 9);
-    EXPECT_EQ(WingAverages(s.g, 0, false).morale, 9);
+    EXPECT_EQ(WingAverages(s.g, 0, Leadership::Plain).morale, 9);
 }
 
 TEST(WingAverages, LeavesTheIndexAfterTheWingAndTheLastMembersDigits) {
@@ -132,7 +132,7 @@ TEST(WingAverages, LeavesTheIndexAfterTheWingAndTheLastMembersDigits) {
     GameState& st = s.g.state;
     for (int i = 30; i <= 39; ++i) Set(st, i, kNines);
     Set(st, 39, {2, 3, 4, 5, 6, 4, 7, 1});
-    WingAverages(s.g, 30, false);
+    WingAverages(s.g, 30, Leadership::Plain);
     EXPECT_EQ(st.CurrentCharacter, 40);
     EXPECT_EQ(st.Morale, 2);
     EXPECT_EQ(st.Fatigue, 3);
@@ -142,7 +142,7 @@ TEST(WingAverages, LeavesTheIndexAfterTheWingAndTheLastMembersDigits) {
     EXPECT_EQ(st.DragonColour, 4);
     EXPECT_EQ(st.DragonHealth, 7);
     EXPECT_EQ(st.DragonStatus, 1);
-    WingAverages(s.g, 90, true);
+    WingAverages(s.g, 90, Leadership::Weighted);
     EXPECT_EQ(st.CurrentCharacter, 100);
 }
 

@@ -50,6 +50,9 @@ using UsingValue = std::variant<double, std::string>;
 // is an 8-place text field. Output stops at the first field with no value left.
 std::string FormatUsing(std::string_view format, const std::vector<UsingValue>& values);
 
+// Appends a code point as UTF-8 (one to four bytes).
+void AppendUtf8(char32_t cp, std::string& out);
+
 // Text in capitals / as a name (first letter capital, the rest small).
 std::string Upper(std::string_view s);
 std::string Lower(std::string_view s);

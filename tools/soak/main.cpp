@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "core/datafiles.h"
+#include "core/event_codes.h"
 #include "tools/soak/soak_run.h"
 
 #ifndef KORVANTH_SOURCE_DATA_DIR
@@ -84,29 +86,6 @@ struct Options {
     std::optional<std::uint64_t> printScript;
     int sessions = 300;
     int screens = 0;
-};
-
-const char* const kEventNames[20] = {
-    "",
-    "clutch",
-    "hatching",
-    "conclave",
-    "holders' conclave",
-    "mating flight",
-    "called conclave",
-    "delegation",
-    "notable death",
-    "recall",
-    "plague",
-    "visit",
-    "meeting",
-    "flight elsewhere",
-    "opinion",
-    "own opinion",
-    "Pass turns",
-    "rider death",
-    "dragon death",
-    "Threadfall",
 };
 
 std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
@@ -180,13 +159,6 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
         o.jobs = static_cast<unsigned>(n > 0 ? n : std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
     }
     return std::nullopt;
-}
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream b;
-    b << in.rdbuf();
-    return b.str();
 }
 
 void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
@@ -397,13 +369,13 @@ private:
         ::waitpid(c.pid, &status, 0);
         ::close(c.fd);
         RunResult r;
-        std::string err = ReadFile(c.err);
+        std::string err = korvanth::ReadWholeFile(c.err).value_or("");
         bool parsed = ParseRecord(c.record, r);
         if (!parsed) {
             // The run died, or was killed for taking too long: its trace is
             // its script, up to the step it never came back from.
             r = RunResult{};
-            r.script = ReadFile(c.trace);
+            r.script = korvanth::ReadWholeFile(c.trace).value_or("");
             if (c.timedOut) {
                 r.outcome = RunResult::Hang;
                 r.what = "no answer after " + std::to_string(static_cast<int>(o_.timeout)) + " s of wall-clock time";
@@ -414,8 +386,8 @@ private:
                 r.what = SignalText(status) + (report.empty() ? "" : ": " + report);
             }
         } else if (r.outcome != RunResult::Ended) {
-            r.script = ReadFile(c.trace.string() + ".found");
-            r.screen = ReadFile(c.trace.string() + ".screen");
+            r.script = korvanth::ReadWholeFile(c.trace.string() + ".found").value_or("");
+            r.screen = korvanth::ReadWholeFile(c.trace.string() + ".screen").value_or("");
         }
         Count(c.seed, r);
         std::error_code ec;
@@ -522,7 +494,8 @@ private:
             }
             ::usleep(20000);
         }
-        std::string printed = ReadFile(out), complaint = FirstReportLine(ReadFile(err));
+        std::string printed = korvanth::ReadWholeFile(out).value_or(""),
+                    complaint = FirstReportLine(korvanth::ReadWholeFile(err).value_or(""));
         std::size_t last = printed.rfind("@screen\n");
         std::string lastScreen = last == std::string::npos ? "" : printed.substr(last);
         if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return "NOT RUN: cannot start " + o_.korvanth;
@@ -573,9 +546,9 @@ private:
                   << " s\n";
         std::cout << "events:";
         for (std::size_t i = 1; i < events_.size(); ++i)
-            std::cout << " " << i << " " << kEventNames[i] << " " << events_[i]
+            std::cout << " " << i << " " << korvanth::kEventNames[i] << " " << events_[i]
                       << (i + 1 < events_.size() ? "," : "\n");
-        std::cout << "battles " << events_[19] << "\n";
+        std::cout << "battles " << events_[korvanth::kEventThreadfall] << "\n";
         std::cout << "runs " << runs_ << " crashes " << crashes_ << " hangs " << hangs_ << " violations " << violations_
                   << std::endl;
     }
@@ -589,7 +562,7 @@ private:
     std::array<std::uint64_t, 7> bands_{};
     int crashes_ = 0, hangs_ = 0, violations_ = 0;
     double gameTime_ = 0, wall_ = 0;
-    std::array<std::uint64_t, 20> events_{};
+    std::array<std::uint64_t, korvanth::kEventCodeCount> events_{};
 };
 
 }  // namespace

@@ -34,13 +34,6 @@ struct SoakViolation {
     std::string what;
 };
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream b;
-    b << in.rdbuf();
-    return b.str();
-}
-
 std::string ScreenText(const Screen& screen) {
     std::ostringstream out;
     HeadlessHost::PrintScreen(screen, out);
@@ -125,7 +118,7 @@ public:
         if (real_.events[c])
             real_.events[c](g_);
         else
-            Placeholder(c);
+            LoopsOwn(c);
         if (s.CurrentCharacter == kEndOfGame) return;  // the game is over
         std::string after = "after event " + std::to_string(c) + ": ";
         Note(Faults(after));
@@ -177,17 +170,18 @@ private:
         std::string now = SaveText(g_.state);
         std::error_code ec;
         for (const auto& f : fs::directory_iterator(options_.saveDir, ec))
-            if (f.path().extension() == ".sav" && ReadFile(f.path()) == now) return true;
+            if (f.path().extension() == ".sav" && ReadWholeFile(f.path()).value_or("") == now) return true;
         return false;
     }
 
-    // An event whose scene is not in the game yet: the main loop's stand-in
-    // plays, reached through the dispatch again with the table the game uses.
-    // The steps before a handler that the outer dispatch already took are
-    // taken again only where that repeats nothing a player or the generator
-    // could tell apart; the notables' death draws two numbers before its
-    // handler, which are given back.
-    void Placeholder(std::size_t c) {
+    // An event with no scene in the table: the turn of the Pass, which is the
+    // main loop's own (or, in a test's table, one left empty). It is played
+    // through the dispatch again with the table the game uses. The steps
+    // before a handler that the outer dispatch already took are taken again
+    // only where that repeats nothing a player or the generator could tell
+    // apart; the notables' death draws two numbers before its handler, which
+    // are given back.
+    void LoopsOwn(std::size_t c) {
         GameState& s = g_.state;
         Random drawn = g_.rng;
         s.EventCode = static_cast<std::int16_t>(c);
@@ -413,7 +407,8 @@ RunResult RunOne(std::uint64_t seed, const RunOptions& o) {
             // With every regard low a flight is lost whatever its draw: the
             // Weyrleadership cannot be kept, and the run ends there.
             GameState saved;
-            bool same = sp.reload && ParseSave(ReadFile(flightSave), saved).empty() && saved.FlightTime == lastFlight;
+            bool same = sp.reload && ParseSave(ReadWholeFile(flightSave).value_or(""), saved).empty() &&
+                        saved.FlightTime == lastFlight;
             streak = same ? streak + 1 : 0;
             lastFlight = sp.reload ? saved.FlightTime : -1;
             if (streak >= kHopelessFlights) {

@@ -58,8 +58,8 @@ struct RunResult {
     bool plannedEsc = false;  // ended by the Esc planned in the middle
     bool hitBudget = false;   // closed after the step budget
     std::uint64_t steps = 0;
-    std::uint64_t commands = 0;              // commands 1..10 run
-    std::array<std::uint64_t, 20> events{};  // by EventCode
+    std::uint64_t commands = 0;                           // commands 1..10 run
+    std::array<std::uint64_t, kEventCodeCount> events{};  // by EventCode
     std::uint64_t checks = 0;
     std::array<std::int64_t, 7> prompts{};  // tokens by kind of prompt (see Bot)
     double gameTime = 0;                    // game time when the run ended

@@ -441,7 +441,13 @@ const bridge = {
     say('The game has ended. Press Enter to play again.');
   },
   savesChanged(name) {
-    if (store) store.fileChanged(name).catch((err) => {
+    if (!store) {
+      // The browser gave no store (a private window may not): the game's
+      // files last as long as the page.
+      if (saveLetter(name)) say('This browser keeps no saves for the page: download your game to keep it.');
+      return;
+    }
+    store.fileChanged(name).catch((err) => {
       say(`Your saves could not be kept in this browser (${err}); download them to keep them.`);
     });
   },
