@@ -19,6 +19,9 @@ struct Options {
     std::optional<std::string> saveDir;
     std::optional<std::string> dataDir;
     std::optional<double> speed;
+    std::optional<std::string> chronicle;  // --chronicle LETTER: print it and exit
+    bool plot = false;                     // ... as pictures
+    bool noChronicle = false;
     bool mute = false;
     bool lines = false;  // the game as lines of text (platform/lines_host.h)
     bool records = false;

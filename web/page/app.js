@@ -217,11 +217,17 @@ document.addEventListener('keydown', (e) => {
   sendKey(k);
 });
 
-typeIn.addEventListener('input', () => {
+// A keyboard that composes words (as many phones' do) hands them over when
+// the word is done; emptying the entry in the middle would confuse it.
+function typedIn() {
   const text = typeIn.value;
   typeIn.value = '';
   for (const k of typedKeys(text)) sendKey(k);
+}
+typeIn.addEventListener('input', (e) => {
+  if (!e.isComposing) typedIn();
 });
+typeIn.addEventListener('compositionend', typedIn);
 
 screenBox.addEventListener('pointerdown', () => {
   audio.unlock();
