@@ -136,6 +136,10 @@ struct FrontEnd {
         if (screen) screen->shutdown();
         if (lines) lines->shutdown();
     }
+    // The chronicle's viewer draws on the screen; lines of text have none yet.
+    void showChronicle(const ChronicleData* chronicle) {
+        if (screen) screen->showChronicle(chronicle);
+    }
 };
 
 std::unique_ptr<FrontEnd> OpenTerminal(const Options& o, bool mute) {
