@@ -214,22 +214,29 @@ def measure(binary, recording, data_dir):
     for t0, t1 in falls:
         n = lines_between(g, t0, t1)
         print(f"a Threadfall: {n} lines in {t1 - t0:.1f} s: {60 * n / max(t1 - t0, 1e-9):.1f} lines a minute")
-    # At rest: from each menu prompt to the next key of the recording, the
-    # lines written before any new screen (an event) begins. The date ticks
-    # all the while; none of it may be written.
+    # At rest: from each menu prompt left standing to the next key of the
+    # recording or the next screen (an event). The date ticks all the while;
+    # nothing of it may be written.
     keys = key_times(open(recording).read())
+    chunks = []
+    prev = 0
+    for t, end in g.times:
+        chunks.append((t, g.out[prev:end].decode("utf-8", "replace")))
+        prev = end
     rest = 0.0
     rest_lines = 0
-    for m in re.finditer(r"ENTER COMMAND: ", raw):
-        t0 = time_of(len(raw[: m.end()].encode()))
-        t1 = next((k for k in keys if k > t0), total)
-        cut = raw.find("\r\n\r\n", m.end())  # a new screen: an event, not rest
-        if cut >= 0:
-            t1 = min(t1, time_of(len(raw[:cut].encode())))
-        if t1 <= t0:
+    for i, (t0, chunk) in enumerate(chunks):
+        if not chunk.endswith("ENTER COMMAND: "):
             continue
-        rest += t1 - t0
-        rest_lines += lines_between(g, t0 + 0.001, t1)
+        t1 = next((k for k in keys if k > t0 + 0.01), total)
+        for t, later in chunks[i + 1:]:
+            if t >= t1 - 0.01:
+                break
+            if later.startswith("\r\n"):  # a new screen: an event, not rest
+                t1 = t
+                break
+            rest_lines += later.count("\n")
+        rest += max(0.0, min(t1, total) - t0)
     print(f"the menu at rest: {rest_lines} lines in {rest:.1f} s: {60 * rest_lines / max(rest, 1e-9):.2f} lines a minute")
     shutil.rmtree(saves, ignore_errors=True)
 

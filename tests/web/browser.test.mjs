@@ -438,6 +438,8 @@ test('the live region announces a new screen, not the ticking date', async () =>
   assert.deepEqual(live, ['log', 'polite', 'additions']);
   assert.equal(await page.$eval('#screen-text', (e) => e.getAttribute('aria-live')), null);
   await recordNews();
+  await page.waitForTimeout(1100);  // what the last command gathered is due
+  await recordNews();
   const date = dateUnits(await screenText());
   await page.waitForFunction((t) => {
     const m = /DAY +(\d+)\. *(\d+)\. *(\d+)/.exec(document.getElementById('screen-text').textContent.split('\n')[24]);
