@@ -16,6 +16,9 @@
 #include "app/fingerprints.h"
 #include "app/options.h"
 #include "app/records.h"
+#include "chronicle/chronicle.h"
+#include "chronicle/chronicle_file.h"
+#include "chronicle/chronicle_text.h"
 #include "core/datafiles.h"
 #include "core/game.h"
 #include "platform/headless_host.h"
@@ -69,6 +72,18 @@ void Report(const RunResult& result, const std::string& failure) {
     if (!failure.empty()) std::cerr << "korvanth: " << failure << "\n";
 }
 
+// --chronicle LETTER, with --plot its pictures.
+int PrintChronicle(const Paths& paths, const std::string& letter, bool plot) {
+    std::string path = ChroniclePath(paths, letter);
+    ChronicleRead read = ReadChronicle(path);
+    if (!read.problem.empty()) {
+        std::cerr << "korvanth: " << read.problem << " (" << path << ")\n";
+        return kExitFailure;
+    }
+    std::cout << (plot ? ChroniclePlot(read.data) : ChronicleListing(read.data));
+    return kExitOk;
+}
+
 int PrintHall(const Paths& paths) {
     HallRead hall = ReadHall(paths.saveDir);
     PrintNotices(hall.notices);
@@ -98,6 +113,11 @@ int PlayScript(Options o, const Paths& paths) {
     HeadlessHost host(std::move(steps), std::cout);
     RunOptions run = GameRun(o, paths, o.seed.value_or(1));
     run.writeToHall = o.hall;
+    Chronicle chronicle;
+    if (!o.noChronicle) {
+        run.chronicle = &chronicle;
+        host.showChronicleWith([&chronicle] { return ChronicleScriptText(chronicle.data()); });
+    }
     RunResult result = RunGame(host, run);
     std::cout.flush();
     Report(result, result.failure());
@@ -138,6 +158,11 @@ int PlayInTerminal(const Options& o, const Paths& paths) {
     if (!host) return kExitFailure;
     RunOptions run = GameRun(o, paths, seed);
     run.writeToHall = true;
+    Chronicle chronicle;
+    if (!o.noChronicle) {
+        run.chronicle = &chronicle;
+        host->showChronicle(&chronicle.data());
+    }
     RunResult result;
     if (o.record) {
         // A recording steps every tick exactly, as its replay will.
@@ -150,6 +175,7 @@ int PlayInTerminal(const Options& o, const Paths& paths) {
         run.pace.stepBatchSeconds = 1.0 / 60;  // a frame
         result = RunGame(*host, run);
     }
+    host->showChronicle(nullptr);
     host->shutdown();
     Report(result, result.failure());
     return result.status;
@@ -234,6 +260,7 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     if (o.records) return PrintHall(paths);
+    if (o.chronicle) return PrintChronicle(paths, *o.chronicle, o.plot);
     try {
         CheckFolders(paths);
     } catch (const DataFileError& e) {

@@ -2,6 +2,7 @@
 #include "app/options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -37,6 +38,9 @@ constexpr OptionHelp kOptionHelp[] = {
     {"--record", "FILE", "write this session to FILE as a script that replays it"},
     {"--replay", "FILE", "watch a recording at its pace (--speed X: X times as fast)"},
     {"--records", "", "print the hall of Weyrleaders (the best ten) and exit"},
+    {"--chronicle", "LETTER", "print the chronicle kept with save LETTER and exit"},
+    {"--plot", "", "with --chronicle: draw the weyr's standing over time"},
+    {"--no-chronicle", "", "keep no chronicle of this game"},
     {"--help", "", "show this help and exit"},
     {"--version", "", "show the version and exit"},
 };
@@ -118,15 +122,24 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
         }
         if (a == "--mute") {
             o.mute = true;
+        } else if (a == "--plot") {
+            o.plot = true;
+        } else if (a == "--no-chronicle") {
+            o.noChronicle = true;
         } else if (a == "--records") {
             o.records = true;
         } else if (a == "--hall") {
             o.hall = true;
         } else if (a == "--script" || a == "--record" || a == "--replay" || a == "--save-dir" || a == "--data-dir" ||
-                   a == "--seed" || a == "--speed") {
+                   a == "--seed" || a == "--speed" || a == "--chronicle") {
             auto v = need();
             if (!v || v->empty()) return UsageError("option " + a + " needs a value");
             if (a == "--script") o.script = *v;
+            if (a == "--chronicle") {
+                if (v->size() != 1 || !std::isalpha(static_cast<unsigned char>((*v)[0])))
+                    return UsageError("--chronicle needs a save letter, A to Z");
+                o.chronicle = *v;
+            }
             if (a == "--record") o.record = *v;
             if (a == "--replay") o.replay = *v;
             if (a == "--save-dir") o.saveDir = *v;
@@ -148,6 +161,11 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
             return UsageError("unknown option '" + a + "'");
         }
     }
+    if (o.help) return std::nullopt;
+    if (o.plot && !o.chronicle) return UsageError("--plot draws a chronicle; it needs --chronicle LETTER");
+    if (o.chronicle && (o.script || o.record || o.replay || o.records))
+        return UsageError(
+            "--chronicle prints a chronicle; it cannot go with --script, --record, --replay or --records");
     if (o.script && o.record) return UsageError("--record plays in the terminal; it cannot go with --script");
     if (o.records && (o.script || o.record))
         return UsageError("--records prints the hall of Weyrleaders; it cannot go with --script or --record");

@@ -19,6 +19,9 @@ struct Options {
     std::optional<std::string> saveDir;
     std::optional<std::string> dataDir;
     std::optional<double> speed;
+    std::optional<std::string> chronicle;  // --chronicle LETTER: print it and exit
+    bool plot = false;                     // ... as pictures
+    bool noChronicle = false;
     bool mute = false;
     bool records = false;
     bool hall = false;  // a --script game goes into the hall of Weyrleaders too

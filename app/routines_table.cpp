@@ -35,7 +35,7 @@ Routines GameRoutines() {
     r.events[kEventCalledConclave] = CalledConclave;
     r.events[kEventLordHolderConclave] = [](Game& g) { LordHolderConclave(g, ConclaveCall::Scheduled()); };
     r.events[kEventMatingFlight] = MatingFlight;
-    r.events[kEventDelegationDue] = [](Game& g) { CompleteDelegation(g, 0); };
+    r.events[kEventDelegationDue] = [](Game& g) { CompleteDelegation(g, Homecoming::Announced); };
     r.events[kEventNotableDeath] = NotableDeath;
     r.events[kEventCraftRecall] = CraftRecall;
     r.events[kEventPlague] = Plague;

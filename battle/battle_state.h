@@ -42,6 +42,8 @@ struct BattleState {
     // Singer, healer, tanner, herder, miner, as they stood when Thread came.
     std::array<std::int16_t, 5> WeyrcraftEffects{};
     std::int16_t Casualties = 0;
+    // Clumps the fall began with, all of them still above.
+    std::int16_t ToFall = 0;
     BattleSignal Signal = BattleSignal::None;
     // Steps of the fall so far, for the benchmark and the tests.
     std::int64_t Steps = 0;

@@ -77,6 +77,7 @@ void SetUpBattle(Game& g, BattleState& b) {
     int toFall = 26 + g.rng.rnd(m);
     if (toFall > 131) toFall = 26 + g.rng.rnd(131);
     b.ThreadCount[kThreadAbove] = static_cast<std::int16_t>(toFall);
+    b.ToFall = static_cast<std::int16_t>(toFall);
 
     g.con.print("Threadfall at ");
     g.con.print(PlaceOf(s, b.AttackedHold));

@@ -49,6 +49,7 @@ void OrderLoop(Game& g, BattleState& b) {
 
 void EndOfThreadfall(Game& g, const BattleState& b) {
     ThreadfallReport(g, b);
+    g.state.LastThreadfall = GameState::FallOutcome{b.ToFall, b.ThreadCount[kThreadGrounded], b.Casualties};
     ThreadfallAftermath(g, b.AttackedHold, b.ThreadCount[kThreadGrounded], b.Casualties);
     ThreadfallTime(g);
 }

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // korvanth-bench: speed figures of the game, one a line as "NAME VALUE UNIT".
 // Not a test: it measures, it does not judge. `korvanth-bench clock` times
-// the clock's ticks, `korvanth-bench battle` the battle's steps and whole
-// falls, `korvanth-bench fall` how long a whole fall keeps the player at
-// speeds 1 and 1000, `korvanth-bench terminal [TERM...]` the terminal game
-// idle at the menu (the build beside it, or $KORVANTH_BENCH_GAME); with no
-// argument it does them all.
+// the clock's ticks (with the chronicle watching and without),
+// `korvanth-bench chronicle` the size of a whole Pass's chronicle,
+// `korvanth-bench battle` the battle's steps and whole falls, `korvanth-bench
+// fall` how long a whole fall keeps the player at speeds 1 and 1000,
+// `korvanth-bench terminal [TERM...]` the terminal game idle at the menu (the
+// build beside it, or $KORVANTH_BENCH_GAME); with no argument it does them all.
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,12 +20,14 @@
 #include <vector>
 
 #include "battle/threadfall.h"
+#include "chronicle/chronicle.h"
 #include "core/clock.h"
 #include "core/console/console.h"
 #include "core/game.h"
 #include "core/startup.h"
 #include "platform/headless_host.h"
 #include "run/run_game.h"
+#include "tools/soak/soak_run.h"
 #ifdef KORVANTH_HAVE_TERMINAL
 #include "bench/pty_game.h"
 #endif
@@ -47,9 +50,9 @@ std::vector<std::string> Names(const char* stem, int n) {
 }
 
 // Ticks of the clock wait in virtual time with no key waiting, timed on the
-// wall clock. The timers are put out of reach and any chance event is
-// dropped, so only the ticks count.
-void ClockTicks() {
+// wall clock, with the weyr's chronicle watching or not. The timers are put
+// out of reach and any chance event is dropped, so only the ticks count.
+double TickSeconds(long ticks, bool chronicled) {
     std::vector<ScriptStep> steps{{ScriptStep::Wait, 0, 1e12}};
     std::ostringstream sink;
     HeadlessHost host(steps, sink);
@@ -60,14 +63,15 @@ void ClockTicks() {
     Console& con = room.con;
     con.setWidth(40);
     NewGame(g, 0);
+    Chronicle chronicle;
+    if (chronicled) chronicle.attach(g);
     GameState& s = g.state;
     for (float* t : {&s.ThreadTime, &s.HatchTime, &s.ConclaveTime, &s.LordHolderConclaveTime, &s.FlightTime}) *t = 1e9f;
-    const long kTicks = 5'000'000;
     bool keySeen = false;
     DateMemo memo;
     con.startTicks();
     auto t0 = std::chrono::steady_clock::now();
-    for (long i = 0; i < kTicks; ++i) {
+    for (long i = 0; i < ticks; ++i) {
         con.awaitTick();
         ClockTick(g, keySeen, memo);
         s.EventCode = 0;
@@ -75,10 +79,75 @@ void ClockTicks() {
         if (s.GameTime > 99000.0f) s.GameTime = 0;
     }
     auto t1 = std::chrono::steady_clock::now();
-    double seconds = std::chrono::duration<double>(t1 - t0).count();
-    std::printf("clock_ticks_per_s %.0f ticks/s\n", kTicks / seconds);
-    std::printf("clock_tick_ns %.1f ns\n", seconds * 1e9 / kTicks);
-    std::printf("pass_50_turns_s %.3f s\n", 1'666'667.0 * seconds / kTicks);
+    chronicle.detach();
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+void ClockTicks() {
+    const long kTicks = 5'000'000;
+    // The two alternate, and each keeps its best round, so that what else
+    // the machine does weighs on both alike.
+    double plain = 1e300, chronicled = 1e300;
+    for (int round = 0; round < 3; ++round) {
+        plain = std::min(plain, TickSeconds(kTicks, false));
+        chronicled = std::min(chronicled, TickSeconds(kTicks, true));
+    }
+    std::printf("clock_ticks_per_s %.0f ticks/s\n", kTicks / plain);
+    std::printf("clock_tick_ns %.1f ns\n", plain * 1e9 / kTicks);
+    std::printf("pass_50_turns_s %.3f s\n", 1'666'667.0 * plain / kTicks);
+    std::printf("chronicle_cost_ns_per_tick %.1f ns\n", (chronicled - plain) * 1e9 / kTicks);
+    std::printf("chronicle_cost_percent %.1f %%\n", (chronicled - plain) / plain * 100);
+    std::fflush(stdout);
+}
+
+// The chronicle of a whole Pass from Turn -10, played by the soak's bot:
+// the size of its file. The run begins with the weyr held in high regard, so
+// that it lasts, and this seed's run plays the Pass to its end.
+constexpr std::uint64_t kPassSeed = 1;
+void ChronicleOfAPass(std::uint64_t seed) {
+    char dir[] = "/tmp/korvanth-bench-XXXXXX";
+    if (!mkdtemp(dir)) {
+        std::fprintf(stderr, "korvanth-bench: cannot make a folder in /tmp\n");
+        return;
+    }
+    soak::RunOptions o;
+    o.dataDir = KORVANTH_DATA_FOR_BENCH;
+    o.saveDir = std::string(dir) + "/saves";
+    o.chronicle = true;
+    o.startTurns = -10;
+    o.startGame = [](GameState& st) {
+        // The weyr begins held in the highest regard, as the whole-Pass test's
+        // does: with the bot's standing every flight is lost before long.
+        for (int i = kSeniorWeyrwoman; i <= kLastHolder; ++i) {
+            auto& c = st.CharacterTable[static_cast<std::size_t>(i)];
+            if (i >= kFirstWeyrcraft && i <= kLastWeyrcraft) continue;
+            c.AttributeCode = c.AttributeCode - CodeDigit(c.AttributeCode, 5) + 5;
+        }
+    };
+    auto t0 = std::chrono::steady_clock::now();
+    soak::RunResult r = soak::RunOne(seed, o);
+    auto t1 = std::chrono::steady_clock::now();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    if (r.outcome != soak::RunResult::Ended || !r.reachedEnd)
+        std::fprintf(stderr,
+                     "korvanth-bench: the run did not play the Pass to its end (%s; %d sessions, %d flights lost, "
+                     "ended at game time %.0f%s)\n",
+                     r.what.c_str(), r.sessions, r.lostFlights, r.gameTime, r.hopeless ? ", the flight hopeless" : "");
+    // A session that loses a flight starts again from the save before it, or
+    // from a new game, so no one chronicle of the run holds the whole Pass.
+    // What every session made of its own is summed with the game time it
+    // covers, replayed stretches included; a Pass's chronicle (120000 units,
+    // from Turn -10 to the Pass's end) is that density over a Pass.
+    const double kPassUnits = 120000;
+    std::printf("chronicle_run_bytes %zu bytes\n", r.chronicleBytes);
+    std::printf("chronicle_run_entries %zu entries\n", r.chronicleEntries);
+    std::printf("chronicle_run_game_units %.0f units\n", r.chronicleUnits);
+    std::printf("chronicle_run_sessions %d sessions\n", r.sessions);
+    if (r.chronicleUnits > 0)
+        std::printf("chronicle_pass_bytes %.0f bytes\n", r.chronicleBytes / r.chronicleUnits * kPassUnits);
+    std::printf("chronicle_last_session_bytes %zu bytes\n", r.lastChronicleBytes);
+    std::printf("chronicle_pass_run_s %.1f s\n", std::chrono::duration<double>(t1 - t0).count());
     std::fflush(stdout);
 }
 
@@ -265,6 +334,8 @@ void TerminalIdle(std::vector<std::string> terms) {
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
     if (what.empty() || what == "clock") ClockTicks();
+    if (what.empty() || what == "chronicle")
+        ChronicleOfAPass(what == "chronicle" && argc > 2 ? std::strtoull(argv[2], nullptr, 10) : kPassSeed);
     if (what.empty() || what == "battle") {
         BattleSteps();
         std::fflush(stdout);
@@ -281,8 +352,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvanth-bench: this build has no terminal front end\n");
         if (!what.empty()) return 1;
 #endif
-    } else if (what != "clock" && what != "battle" && what != "fall") {
-        std::fprintf(stderr, "usage: korvanth-bench [clock | battle | fall | terminal [TERM...]]\n");
+    } else if (what != "clock" && what != "battle" && what != "fall" && what != "chronicle") {
+        std::fprintf(stderr, "usage: korvanth-bench [clock | chronicle | battle | fall | terminal [TERM...]]\n");
         return 2;
     }
     return 0;

@@ -9,16 +9,20 @@
 #   personnel      core
 #   events         core
 #   battle         core
-#   platform       core/console
+#   chronicle      core
+#   platform       core/console, and the chronicle's plain values
 #
 # app/, run/, web/, tools/, bench/, tests/ and fuzz/ see the whole tree.
-set(KORVANTH_LAYERS core/console core personnel events battle platform)
+set(KORVANTH_LAYERS core/console core personnel events battle chronicle platform)
 set(KORVANTH_LAYER_SEES_core/console core/console)
 set(KORVANTH_LAYER_SEES_core core)  # core/console lies within it
 set(KORVANTH_LAYER_SEES_personnel core personnel)
 set(KORVANTH_LAYER_SEES_events core events)
 set(KORVANTH_LAYER_SEES_battle core battle)
-set(KORVANTH_LAYER_SEES_platform core/console platform)
+set(KORVANTH_LAYER_SEES_chronicle core chronicle)
+# The terminal shows the chronicle from its values (chronicle_data.h); the
+# rest of chronicle/ needs core, which platform/ cannot see, so it fails there.
+set(KORVANTH_LAYER_SEES_platform core/console chronicle platform)
 
 # Compiles `target` with only the folders its layer sees on its include path:
 # a tree of links in the build folder, one to each of those folders, under the

@@ -18,7 +18,8 @@ constexpr std::size_t kPersonNameCount = 225;
 constexpr std::size_t kDragonNameCount = 184;
 
 // A data file that is missing, unreadable or short. The message names the
-// file and the folders searched; main() prints it and ends with status 1.
+// file and the folders searched; the run of the game (RunGame) ends with it,
+// and the program prints it and ends with status 1.
 struct DataFileError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };

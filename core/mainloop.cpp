@@ -102,9 +102,11 @@ void DispatchEvent(Game& g, const Routines& routines) {
         if (g.rng.oneIn(10)) s.EventCode = 1;
         if (g.rng.oneIn(5)) s.EventCode = 2;
     }
+    if (routines.watcher) routines.watcher->sceneBegins(s, GameWatcher::Scene::Event, code);
     if (frame.header) WeyrHeaderAndSpace(g);
     RunEvent(g, routines, code);
     if (frame.clearAfter) s.EventCode = 0;
+    if (routines.watcher) routines.watcher->sceneEnds(s);
 }
 
 void MainLoopStart(Game& g) {
@@ -138,15 +140,19 @@ void MainLoopCycle(Game& g, const Routines& routines) {
         }
         if (s.EventCode == 0) {
             if (command == 9) {
-                SaveGame(g);
+                std::string letter = SaveGame(g);
+                if (!letter.empty() && routines.watcher) routines.watcher->saved(g, letter);
                 return;
             }
             if (command == 10) {
-                LoadGame(g);
+                std::string letter;
+                if (LoadGame(g, &letter) && routines.watcher) routines.watcher->loaded(g, letter);
                 return;
             }
             Routine r = routines.commands[static_cast<std::size_t>(command)];
+            if (r && routines.watcher) routines.watcher->sceneBegins(s, GameWatcher::Scene::Command, command);
             if (r) r(g);
+            if (r && routines.watcher) routines.watcher->sceneEnds(s);
             if (s.EventCode == 0) return;
         }
     }

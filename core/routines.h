@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "core/event_codes.h"
 #include "core/game.h"
@@ -14,6 +15,23 @@
 namespace korvanth {
 
 using Routine = void (*)(Game&);
+
+// Something that follows the game's story beside it and never changes it
+// (the chronicle): the main loop tells it where each event scene and each
+// command begins and ends, with the state as it stood, and which save was
+// written or read.
+class GameWatcher {
+public:
+    enum class Scene { Event, Command };
+    virtual ~GameWatcher() = default;
+    // `number` is the EventCode or the command's number; `before` is the state
+    // as the scene finds it (an event's code already taken from EventCode).
+    virtual void sceneBegins(const GameState& before, Scene scene, int number) = 0;
+    virtual void sceneEnds(const GameState& after) = 0;
+    // The game was saved as, or loaded from, the save of `letter`.
+    virtual void saved(const Game& g, const std::string& letter) = 0;
+    virtual void loaded(const Game& g, const std::string& letter) = 0;
+};
 
 struct Routines {
     // Commands 1..8 of the menu (index = command number; 0 unused).
@@ -25,6 +43,8 @@ struct Routines {
     // a dragon find the weyr's header and two blank lines already shown. The
     // clutch and the turn of the Pass are the loop's own scenes.
     std::array<Routine, kEventCodeCount> events{};
+    // Told of the scenes as they come; none by default.
+    GameWatcher* watcher = nullptr;
 };
 
 }  // namespace korvanth

@@ -284,14 +284,14 @@ bool SaveDisk::replace(const std::string& from, const std::string& to) {
     return !ec;
 }
 
-void SaveGame(Game& g) {
+std::string SaveGame(Game& g) {
     SaveDisk disk;
-    SaveGame(g, disk);
+    return SaveGame(g, disk);
 }
 
-void SaveGame(Game& g, SaveDisk& disk) {
+std::string SaveGame(Game& g, SaveDisk& disk) {
     std::string letter = FileLetterScreen(g, LetterFor::Save);
-    if (letter.empty()) return;
+    if (letter.empty()) return {};
     std::string name = "VAEL_" + Upper(letter) + ".SAV";
     std::string path = SavePath(g.paths, letter);
     g.con.printLine();
@@ -320,19 +320,21 @@ void SaveGame(Game& g, SaveDisk& disk) {
     }
     if (why.empty()) {
         g.con.linger(kBannerSeconds);
-        return;
+        return letter;
     }
     g.con.printLine("CANNOT SAVE " + name + ":");
     Refuse(g, why);
+    return {};
 }
 
-bool LoadGame(Game& g) {
+bool LoadGame(Game& g, std::string* loaded) {
     const LetterFor what = Upper(g.state.EnteredName) == "RELOAD" ? LetterFor::StartUpLoad : LetterFor::Load;
     while (true) {
         std::string letter = FileLetterScreen(g, what);
         if (letter.empty()) return false;
         std::string why = ReadSave(g, letter);
         if (why.empty()) {
+            if (loaded) *loaded = letter;
             g.state.ContinuedFromSave = true;
             g.con.linger(kBannerSeconds);
             return true;

@@ -42,11 +42,12 @@ public:
     virtual bool replace(const std::string& from, const std::string& to);
 };
 
-// Command 9 and command 10 (and the start-up reload). LoadGame returns true
-// when a game was loaded. A save that fails on the disk says why and leaves
-// the previous save of its letter whole.
-void SaveGame(Game& g);
-void SaveGame(Game& g, SaveDisk& disk);
-bool LoadGame(Game& g);
+// Command 9 and command 10 (and the start-up reload). SaveGame returns the
+// letter the game was saved as, empty when it was not; LoadGame returns true
+// when a game was loaded, and its letter in `letter` when asked. A save that
+// fails on the disk says why and leaves the previous save of its letter whole.
+std::string SaveGame(Game& g);
+std::string SaveGame(Game& g, SaveDisk& disk);
+bool LoadGame(Game& g, std::string* letter = nullptr);
 
 }  // namespace korvanth

@@ -240,7 +240,8 @@ void StartUp(Game& g, const Routines& routines, StartOptions options) {
         s.EnteredName = con.readLine("YOUR NAME: ");
         if (Upper(s.EnteredName) == "RELOAD") {
             con.resetWindow();
-            LoadGame(g);
+            std::string letter;
+            if (LoadGame(g, &letter) && routines.watcher) routines.watcher->loaded(g, letter);
             g.persons = NameSource(std::move(persons));
             g.dragons = NameSource(std::move(dragons));
             MainLoop(g, routines);

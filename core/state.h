@@ -152,6 +152,15 @@ struct GameState {
     // The game in play came from a save in this run (a reload or command 10),
     // so it goes on a game of an earlier run; not saved.
     bool ContinuedFromSave = false;
+
+    // What the last Threadfall of this run came to, for those who tell its
+    // story (the battle keeps its counts to itself); not saved.
+    struct FallOutcome {
+        int fell = 0;  // clumps that came down, each destroyed or grounded
+        int grounded = 0;
+        int casualties = 0;
+    };
+    std::optional<FallOutcome> LastThreadfall;
 };
 
 // The name in character slot `i` (empty when vacant), and of its dragon.

@@ -45,12 +45,12 @@ void AssistWeyrcraft(Game& g, int leader, int t) {
     Store(s, t, a);
 }
 
-// The negotiation's report on the screen: who came home from whom (mode 0),
-// then the status report and its outcome at rows 18 and 19.
-void ShowNegotiation(Game& g, int mode, int leader, int t, const Negotiation& n) {
+// The negotiation's report on the screen: who came home from whom (when
+// announced), then the status report and its outcome at rows 18 and 19.
+void ShowNegotiation(Game& g, Homecoming how, int leader, int t, const Negotiation& n) {
     GameState& s = g.state;
     Console& con = g.con;
-    if (mode == 0) {
+    if (how == Homecoming::Announced) {
         con.print(NameOf(s, leader));
         con.printLine(" completes negotiations with");
         con.printLine(PartnerLine(s, t));
@@ -62,9 +62,9 @@ void ShowNegotiation(Game& g, int mode, int leader, int t, const Negotiation& n)
 }
 
 // Returns the partner's character digit, which sways the wing afterwards.
-int Negotiate(Game& g, int mode, int leader, int t) {
+int Negotiate(Game& g, Homecoming how, int leader, int t) {
     const Negotiation n = NegotiationOf(g, leader, t);
-    ShowNegotiation(g, mode, leader, t, n);
+    ShowNegotiation(g, how, leader, t, n);
     return n.character;
 }
 
@@ -175,7 +175,7 @@ int DueDelegation(const GameState& s) {
     return -1;
 }
 
-void CompleteDelegationOf(Game& g, int mode, int wing) {
+void CompleteDelegationOf(Game& g, Homecoming how, int wing) {
     GameState& s = g.state;
     auto w = static_cast<std::size_t>(wing);
     const int t = s.WingDelegate[w];
@@ -187,7 +187,7 @@ void CompleteDelegationOf(Game& g, int mode, int wing) {
     if (t >= kFirstWeyrcraft && t <= kLastWeyrcraft)
         AssistWeyrcraft(g, leader, t);
     else
-        character = Negotiate(g, mode, leader, t);
+        character = Negotiate(g, how, leader, t);
 
     int i = leader;
     for (; i <= leader + 9; ++i) {
@@ -209,10 +209,10 @@ void CompleteDelegationOf(Game& g, int mode, int wing) {
     s.WingDelegate[w] = 0;
 }
 
-void CompleteDelegation(Game& g, int mode) {
-    if (mode == 0) WeyrHeader(g);
+void CompleteDelegation(Game& g, Homecoming how) {
+    if (how == Homecoming::Announced) WeyrHeader(g);
     int wing = DueDelegation(g.state);
-    if (wing >= 0) CompleteDelegationOf(g, mode, wing);
+    if (wing >= 0) CompleteDelegationOf(g, how, wing);
 }
 
 int DrawVisitor(Game& g) {
@@ -273,7 +273,7 @@ void Hosting(Game& g) {
     s.WingDelegate[w] = visitor;
     s.WingDelegateDue[w] = SaturatingInt32(s.GameTime - 1);
     // The host wing itself is settled, even when another wing is due as well.
-    CompleteDelegationOf(g, 1, wing);
+    CompleteDelegationOf(g, Homecoming::Hosted, wing);
 }
 
 // The clock hands the speaker over as the current character with his digits

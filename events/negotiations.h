@@ -83,19 +83,24 @@ void LordHolderConclave(Game& g, ConclaveCall call);
 // whose due time has passed; -1 when there is none.
 int DueDelegation(const GameState& s);
 
-// Wing `wing` comes home from its delegation, which must be recorded. Mode 0
-// draws the weyr header and announces the return; 1 (a hosted visitor) does
-// not. An assignment to a weyrcraftsman lifts or lowers his morale by the
+// How a wing's delegation comes to its end.
+enum class Homecoming {
+    Announced,  // its time came: the weyr header, and who came home from whom
+    Hosted,     // it hosted a visitor here: neither
+};
+
+// Wing `wing` comes home from its delegation, which must be recorded. An
+// assignment to a weyrcraftsman lifts or lowers his morale by the
 // wing's morale; a negotiation prints "STATUS REPORT:" and its outcome at rows
 // 18 and 19 and moves the partner's regard. Either way the members grow
 // tired, and a vile or generous partner sways their morale. The delegation is
 // cleared; its due time stays. Leaves CurrentCharacter at the wing's last
 // member + 1.
-void CompleteDelegationOf(Game& g, int mode, int wing);
+void CompleteDelegationOf(Game& g, Homecoming how, int wing);
 
 // EventCode 7 and the like: completes the first due delegation. Nothing
-// happens (beyond the header in mode 0) when none is due.
-void CompleteDelegation(Game& g, int mode);
+// happens (beyond the header of an announced one) when none is due.
+void CompleteDelegation(Game& g, Homecoming how);
 
 // Who visits for EventCode 12: one of 123..128 and 135..165 whose slot is
 // filled (never the weyrcraft, never Southern Weyr's leader), each alike; -1

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case ScriptStep::At:
                 if (!std::isfinite(s.seconds) || s.seconds < 0) std::abort();
                 break;
-            case ScriptStep::Screen: break;
+            case ScriptStep::Screen:
+            case ScriptStep::Chronicle: break;
         }
     }
     return 0;

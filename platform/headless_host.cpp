@@ -35,6 +35,10 @@ void HeadlessHost::pollInput(std::vector<Key>& keys, bool idle) {
         for (;;) {
             if (next_ >= steps_.size()) throw HostQuit{0};
             const ScriptStep& step = steps_[next_++];
+            if (step.kind == ScriptStep::Chronicle) {
+                out_ << (chronicleText_ ? chronicleText_() : std::string("@chronicle\n@end\n"));
+                continue;
+            }
             if (step.kind != ScriptStep::Screen) return step;
             if (screen_) PrintScreen(*screen_, out_);
         }

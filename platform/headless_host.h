@@ -5,6 +5,7 @@
 // and a script.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     void finish(const Screen& screen) override;
 
     HeadlessAudio& recordedAudio() { return audio_; }
+    // What a script's "chronicle" line prints; without it the line prints
+    // "@chronicle" and "@end" alone (the game keeps none).
+    void showChronicleWith(std::function<std::string()> text) { chronicleText_ = std::move(text); }
     struct Linger {
         double at, seconds;
         std::vector<std::string> rows;  // the screen kept in view
@@ -62,6 +66,7 @@ private:
     const Screen* screen_ = nullptr;
     ScriptClock clock_;
     HeadlessAudio audio_;
+    std::function<std::string()> chronicleText_;
 };
 
 }  // namespace korvanth

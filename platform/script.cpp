@@ -53,6 +53,9 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
         } else if (word == "screen") {
             if (!rest.empty() && rest.find_first_not_of(' ') != std::string::npos) return bad("unexpected text");
             steps.push_back({ScriptStep::Screen, 0, 0});
+        } else if (word == "chronicle") {
+            if (!rest.empty() && rest.find_first_not_of(' ') != std::string::npos) return bad("unexpected text");
+            steps.push_back({ScriptStep::Chronicle, 0, 0});
         } else {
             return bad("unknown command");
         }
@@ -189,7 +192,8 @@ bool ScriptClock::take(const ScriptStep& step, std::vector<Key>& keys) {
         case ScriptStep::Wait: waitUntil_ = now_ + step.seconds; return step.seconds > 0;
         case ScriptStep::At: waitUntil_ = step.seconds; return now_ < waitUntil_;
         case ScriptStep::Key: keys.push_back(step.key); return true;
-        case ScriptStep::Screen: return false;
+        case ScriptStep::Screen:
+        case ScriptStep::Chronicle: return false;
     }
     return false;
 }

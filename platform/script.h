@@ -8,6 +8,8 @@
 //   wait SECONDS     a span with no key, counted from the moment it is reached
 //   at SECONDS       the moment (since the start) the next step waits for
 //   screen           print the screen as it stands ("@screen" and 25 rows)
+//   chronicle        print the game's chronicle as its viewer holds it
+//                    ("@chronicle", each entry newest first, "@end")
 //   # ...            a comment; the header's "# seed N" and "# speed X" set
 //                    the game's seed and pace, a recording's "# screen T HASH",
 //                    "# data NAME HASH", "# save NAME HASH" and "# recorded by
@@ -32,7 +34,7 @@ namespace korvanth {
 
 // One line of a script.
 struct ScriptStep {
-    enum Kind { Key, Wait, At, Screen } kind;
+    enum Kind { Key, Wait, At, Screen, Chronicle } kind;
     int key = 0;         // Key
     double seconds = 0;  // Wait: a span; At: a moment since the start
 };

@@ -23,7 +23,9 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "chronicle/chronicle_data.h"
 #include "core/console/screen.h"
+#include "platform/chronicle_view.h"
 #include "platform/colours.h"
 #include "platform/key_decoder.h"
 #include "platform/sdl_audio.h"
@@ -86,9 +88,20 @@ struct TerminalHost::Impl {
 
     // Time
     double rawNow() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
-    double now() const { return (tooSmall ? frozenAt : rawNow()) - pausedTotal; }
+    double now() const { return (paused() ? frozenAt : rawNow()) - pausedTotal; }
+    // The game's clock stands while it cannot be seen: the terminal too
+    // small, or the chronicle open over it.
+    bool paused() const { return tooSmall || view.isOpen(); }
+    void pauseChanged(bool was);
 
     void collectKeys(std::vector<Key>& keys);
+    bool viewerKey(ViewKey key);
+    // Where the game's screen stands in the terminal: centred, or at the
+    // left with the chronicle's column beside it where there is room.
+    bool sideColumn() const { return chronicle && width == 40 && cols >= kSideColumnTerminal; }
+    int gameTop() const { return (lines - kRows) / 2; }
+    int gameLeft() const { return sideColumn() ? 0 : (cols - width) / 2; }
+    void composeView();
 
     TerminalHost* owner;
     TerminalOptions options;
@@ -135,6 +148,11 @@ struct TerminalHost::Impl {
     double frozenAt = 0.0;
     double pausedTotal = 0.0;
 
+    // The chronicle, when the game keeps one: F1 opens its viewer over the
+    // game, and a wide terminal shows its latest entries beside it.
+    const ChronicleData* chronicle = nullptr;
+    ChronicleView view;
+    std::vector<Cell> viewCells;
     // A terminal one row short (80x24 is the commonest default) is asked to
     // grow, once, when the game's first screen does not fit; when it took
     // the request the former size is asked back at the end.
@@ -301,11 +319,16 @@ void TerminalHost::Impl::flush() {
     out.clear();
 }
 
+void TerminalHost::Impl::pauseChanged(bool was) {
+    if (!was && paused()) frozenAt = rawNow();
+    if (was && !paused()) pausedTotal += rawNow() - frozenAt;
+}
+
 void TerminalHost::Impl::updateTooSmall() {
     const bool small = width > 0 && (lines < kRows || cols < width);
-    if (small && !tooSmall) frozenAt = rawNow();
-    if (!small && tooSmall) pausedTotal += rawNow() - frozenAt;
+    const bool was = paused();
     tooSmall = small;
+    pauseChanged(was);
 }
 
 // How long a terminal is given to answer the request to grow: a window
@@ -404,12 +427,25 @@ void TerminalHost::Impl::composeNotice() {
 void TerminalHost::Impl::composeModel() {
     const TermCell blank{U' ', false, colour[7][0]};
     std::fill(frame.begin(), frame.end(), blank);
-    const int top = (lines - kRows) / 2;
-    const int left = (cols - width) / 2;
+    const int top = gameTop();
+    const int left = gameLeft();
     for (int r = 1; r <= kRows; ++r) {
         TermCell* row = &frame[static_cast<std::size_t>((top + r - 1) * cols + left)];
         for (int c = 1; c <= width; ++c) row[c - 1] = cellFor(model.at(r, c));
     }
+    if (!sideColumn()) return;
+    const int columnLeft = width + 2;
+    const int columns = std::min(cols - columnLeft, 60);
+    ComposeSideColumn(*chronicle, columns, viewCells);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < columns; ++c)
+            frame[static_cast<std::size_t>((top + r) * cols + columnLeft + c)] =
+                cellFor(viewCells[static_cast<std::size_t>(r * columns + c)]);
+}
+
+void TerminalHost::Impl::composeView() {
+    view.compose(*chronicle, lines, cols, viewCells);
+    for (std::size_t i = 0; i < frame.size() && i < viewCells.size(); ++i) frame[i] = cellFor(viewCells[i]);
 }
 
 void TerminalHost::Impl::draw() {
@@ -418,11 +454,13 @@ void TerminalHost::Impl::draw() {
     int caretRow = -1, caretCol = -1;
     if (tooSmall) {
         composeNotice();
+    } else if (view.isOpen() && chronicle) {
+        composeView();
     } else {
         composeModel();
         if (caret.visible) {
-            caretRow = (lines - kRows) / 2 + std::clamp(caret.row, 1, kRows) - 1;
-            caretCol = (cols - width) / 2 + std::clamp(caret.col, 1, width) - 1;
+            caretRow = gameTop() + std::clamp(caret.row, 1, kRows) - 1;
+            caretCol = gameLeft() + std::clamp(caret.col, 1, width) - 1;
         }
     }
     writer->update(frame, caretRow, caretCol, caretRow >= 0, out);
@@ -431,17 +469,61 @@ void TerminalHost::Impl::draw() {
 
 // --- input ---------------------------------------------------------------
 
+bool TerminalHost::Impl::viewerKey(ViewKey key) {
+    if (!chronicle || tooSmall) return false;
+    const bool was = paused();
+    if (!view.handle(key, *chronicle, lines)) return view.isOpen();
+    pauseChanged(was);
+    draw();
+    return true;
+}
+
 void TerminalHost::Impl::collectKeys(std::vector<Key>& keys) {
     wint_t wc = 0;
     int rc;
+    // While the chronicle is open every key is its own, and none reaches
+    // the game; F1, which the game never uses, opens and closes it.
+    std::vector<Key> decoded;
+    auto route = [&] {
+        for (Key k : decoded) {
+            if (!view.isOpen())
+                keys.push_back(k);
+            else
+                viewerKey(k == kKeyEsc ? ViewKey::Back : k == kKeyEnter ? ViewKey::Enter : ViewKey::None);
+        }
+        decoded.clear();
+    };
     while ((rc = wget_wch(stdscr, &wc)) != ERR) {
         if (rc != KEY_CODE_YES) {
-            decoder.character(static_cast<char32_t>(wc), keys);
+            decoder.character(static_cast<char32_t>(wc), decoded);
+            route();
             continue;
         }
-        decoder.namedKey(wc == KEY_ENTER ? kKeyEnter : wc == KEY_BACKSPACE ? kKeyBackspace : 0, keys);
+        if (chronicle && (wc == KEY_F(1) || view.isOpen())) {
+            decoder.namedKey(0, decoded);
+            route();
+            ViewKey k = ViewKey::None;
+            switch (wc) {
+                case KEY_F(1): k = ViewKey::Toggle; break;
+                case KEY_UP: k = ViewKey::Up; break;
+                case KEY_DOWN: k = ViewKey::Down; break;
+                case KEY_LEFT: k = ViewKey::Left; break;
+                case KEY_RIGHT: k = ViewKey::Right; break;
+                case KEY_PPAGE: k = ViewKey::PageUp; break;
+                case KEY_NPAGE: k = ViewKey::PageDown; break;
+                case KEY_HOME: k = ViewKey::Home; break;
+                case KEY_END: k = ViewKey::End; break;
+                case KEY_ENTER: k = ViewKey::Enter; break;
+                default: break;
+            }
+            viewerKey(k);
+            continue;
+        }
+        decoder.namedKey(wc == KEY_ENTER ? kKeyEnter : wc == KEY_BACKSPACE ? kKeyBackspace : 0, decoded);
+        route();
     }
-    decoder.endOfInput(keys);
+    decoder.endOfInput(decoded);
+    route();
 }
 
 // --- TerminalHost --------------------------------------------------------
@@ -475,6 +557,11 @@ void TerminalHost::present(const Screen& screen) {
 
 void TerminalHost::placeCaret(const Caret& caret) { impl_->caret = caret; }
 
+void TerminalHost::showChronicle(const ChronicleData* chronicle) {
+    impl_->chronicle = chronicle;
+    impl_->draw();
+}
+
 // Keys are handed over as they are typed; `idle` matters to a scripted host only.
 void TerminalHost::pollInput(std::vector<Key>& keys, bool /*idle*/) {
     Impl& d = *impl_;
@@ -499,7 +586,7 @@ void TerminalHost::sleepUntil(double t) {
             d.checkResize();
             if (!d.tooSmall) return;
         }
-        if (!d.tooSmall || d.down) {
+        if (!d.paused() || d.down) {
             const double left = t - d.now();
             if (!(left > 0.0)) return;  // also NaN
             if (std::isfinite(left)) timeoutMs = static_cast<int>(std::min(std::ceil(left * 1000.0), 1e9));

@@ -10,6 +10,8 @@
 
 namespace korvanth {
 
+struct ChronicleData;
+
 struct TerminalOptions {
     bool mute = false;  // open no sound device at all
 };
@@ -40,6 +42,11 @@ public:
     bool runProgram(const std::string& path, const std::vector<std::string>& args) override;
     void linger(const Screen& screen, double seconds) override;
     void finish(const Screen& screen) override;
+
+    // The chronicle of the game being played (none: null): F1 opens it over
+    // the game with the clock standing, and a terminal of 82 columns or more
+    // shows its latest entries beside the game, which then stands at the left.
+    void showChronicle(const ChronicleData* chronicle);
 
 private:
     struct Impl;

@@ -5,6 +5,7 @@
 
 #include "app/records.h"
 #include "app/routines_table.h"
+#include "chronicle/chronicle.h"
 #include "core/datafiles.h"
 #include "core/farewell.h"
 #include "core/startup.h"
@@ -26,7 +27,21 @@ RunResult RunGame(GameOnHost& room, const RunOptions& o) {
     Game& g = room.game;
     RunResult result;
     for (RunObserver* watcher : o.observers) watcher->began(g);
-    const Routines routines = o.routines ? *o.routines : GameRoutines();
+    Routines routines = o.routines ? *o.routines : GameRoutines();
+    // However the run ends, the chronicle lets go of the game's console.
+    struct Attached {
+        Chronicle* chronicle;
+        const GameState& state;
+        ~Attached() {
+            if (!chronicle) return;
+            chronicle->close(state);
+            chronicle->detach();
+        }
+    } attached{o.chronicle, g.state};
+    if (o.chronicle) {
+        o.chronicle->attach(g);
+        routines.watcher = o.chronicle;
+    }
     try {
         try {
             if (o.play)
@@ -35,6 +50,7 @@ RunResult RunGame(GameOnHost& room, const RunOptions& o) {
                 StartUp(g, routines, StartOptions{o.opening});
             result.end = RunResult::End::Returned;
         } catch (const FarewellRequest&) {
+            if (o.chronicle) o.chronicle->close(g.state);
             // Entered before the ballad, so a player who closes the terminal
             // at the farewell still has his game in the hall.
             if (o.writeToHall && GameBegun(g.state))
@@ -54,6 +70,10 @@ RunResult RunGame(GameOnHost& room, const RunOptions& o) {
         result.end = RunResult::End::Unexpected;
         result.status = kExitUnexpected;
         result.error = e.what();
+    }
+    if (o.chronicle) {
+        o.chronicle->close(g.state);
+        for (const std::string& t : o.chronicle->troubles()) result.notices.push_back(t);
     }
     for (RunObserver* watcher : o.observers) watcher->ended(g, result);
     return result;

@@ -31,6 +31,7 @@
 
 namespace korvanth {
 
+class Chronicle;
 struct RunResult;
 
 // Watches a run from its start to its end.
@@ -62,6 +63,11 @@ struct RunOptions {
     // the same ends.
     std::function<void(Game&)> play;
     std::vector<RunObserver*> observers;  // told of the start and the end, in this order
+    // The weyr's chronicle, kept by the front end that shows it (the terminal's
+    // F1, a script's "chronicle" line); none: the game keeps none
+    // (--no-chronicle). It watches the game from its start, is closed at the
+    // farewell before the ballad, and lets go of the game when the run ends.
+    Chronicle* chronicle = nullptr;
 };
 
 struct RunResult {

@@ -228,7 +228,7 @@ TEST(CompleteDelegation, PartnerLines) {
     for (const Case& c : cases) {
         Fixture f({"screen"});
         f.Send(4, c.partner, 10);
-        f.Run([](Game& g) { CompleteDelegation(g, 0); });
+        f.Run([](Game& g) { CompleteDelegation(g, Homecoming::Announced); });
         EXPECT_EQ(f.s.row(0, 5), c.line(f)) << c.partner;
         EXPECT_EQ(f.s.row(0, 18), "STATUS REPORT:");
     }
@@ -261,7 +261,7 @@ TEST(CompleteDelegation, WingTiresAndThePartnerSwaysIt) {
                 }
                 Who(st, c.partner).AttributeCode = Code(3, 3, 3, c.character, 3);
                 f.Send(4, c.partner, 10);
-                CompleteDelegation(g, 0);
+                CompleteDelegation(g, Homecoming::Announced);
                 for (int i = 40; i <= 49; ++i) {
                     morale += Digit(st, i, 1) - 6;
                     fatigue += Digit(st, i, 2) - 6;
@@ -284,7 +284,7 @@ TEST(CompleteDelegation, AssistingTheWeyrcraft) {
     Fixture f({"screen"});
     Who(f.st(), 131) = {"Maelis", Code(5, 0, 0, 0, 3)};
     f.Send(4, 131, 10);
-    f.Run([](Game& g) { CompleteDelegation(g, 0); });
+    f.Run([](Game& g) { CompleteDelegation(g, Homecoming::Announced); });
     EXPECT_EQ(f.s.row(0, 4), "Lenna completes assignment with");
     EXPECT_EQ(f.s.row(0, 5), "Maelis");
     EXPECT_EQ(f.s.row(0, 18), "");
@@ -307,7 +307,7 @@ TEST(CompleteDelegation, AssistingTheWeyrcraft) {
                 for (int i = 40; i <= 49; ++i) Who(st, i).AttributeCode = Code(c.memberMorale, 6, 6, 8, 1);
                 Who(st, 131).AttributeCode = Code(5, 0, 0, 0, 3);
                 h.Send(4, 131, 10);
-                CompleteDelegation(g, 1);
+                CompleteDelegation(g, Homecoming::Hosted);
                 int now = Digit(st, 131, 1);
                 change += now - 5;
                 lowered = lowered || now < 5;
@@ -326,7 +326,7 @@ TEST(CompleteDelegation, NothingDueChangesNothing) {
     Fixture f({"screen"});
     f.Send(4, 140, 5000);
     std::vector<std::int32_t> before = Snapshot(f.st());
-    f.Run([](Game& g) { CompleteDelegation(g, 0); });
+    f.Run([](Game& g) { CompleteDelegation(g, Homecoming::Announced); });
     EXPECT_EQ(Snapshot(f.st()), before);
     EXPECT_EQ(f.st().WingDelegate[4], 140);
     EXPECT_EQ(f.s.row(0, 4), "");

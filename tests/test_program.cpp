@@ -95,6 +95,7 @@ TEST(Program, TheHelpListsOptionsTheProgramTakes) {
         std::string given = option;
         if (value == "X" || value == "N") given += " 2";
         if (value == "DIR" || value == "FILE") given += " /dev/null";
+        if (value == "LETTER") given += " a";
         Ran r = Korvanth(given + " --help");
         EXPECT_EQ(r.status, 0) << given << ": " << r.out;
     }

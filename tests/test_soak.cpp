@@ -142,6 +142,44 @@ TEST(SoakRuns, ReplayExactlyInTheProgram) {
     EXPECT_GT(PlanRun(55).escAtStep, 0);
 }
 
+// With the chronicle on, a run plays the very same game (the same last
+// screen and saves), and the chronicle made an entry of every event scene
+// the soak counted. The seeds' runs take several sessions, so the chronicle
+// is also written beside the saves and read back with them.
+TEST(SoakRuns, TheChronicleKeepsEveryEventAndChangesNothing) {
+    for (std::uint64_t seed : {8u, 16u}) {
+        SCOPED_TRACE(seed);
+        soak::RunResult runs[2];
+        std::string saves[2];
+        for (int chronicle = 0; chronicle < 2; ++chronicle) {
+            TempDir dir;
+            soak::RunOptions o;
+            o.dataDir = KORVANTH_SOURCE_DATA_DIR;
+            o.saveDir = dir.path();
+            o.chronicle = chronicle == 1;
+            runs[chronicle] = RunOne(seed, o);
+            saves[chronicle] = Saves(dir.path());
+            ASSERT_EQ(runs[chronicle].outcome, soak::RunResult::Ended) << runs[chronicle].what;
+            if (chronicle == 1) {
+                bool kept = false;
+                for (const auto& f : fs::directory_iterator(dir.path())) kept = kept || f.path().extension() == ".chr";
+                EXPECT_TRUE(kept) << "no chronicle beside the saves";
+            }
+        }
+        EXPECT_EQ(runs[1].finalScreen, runs[0].finalScreen);
+        EXPECT_EQ(saves[1], saves[0]);
+        EXPECT_EQ(runs[1].events, runs[0].events);
+        std::uint64_t events = 0;
+        for (int c = kEventHatching; c < kEventCodeCount; ++c) {
+            auto k = static_cast<std::size_t>(c);
+            EXPECT_EQ(runs[1].chronicled[k], runs[1].events[k]) << "event " << c;
+            events += runs[1].events[k];
+        }
+        EXPECT_GT(events, 10u);
+        EXPECT_GT(runs[1].chronicleEntries, 0u);
+    }
+}
+
 namespace {
 
 // A game with a fault planted in its commands: each leaves a regard of 0.

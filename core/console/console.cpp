@@ -91,6 +91,7 @@ void Console::present() {
 
 void Console::linger(double seconds) {
     if (!keys_.empty()) return;
+    waitSeen();
     caretAtCursor(false);
     sendCaret();
     host_.linger(screen_, seconds);
@@ -134,6 +135,7 @@ void Console::idleWait(double until) {
 
 Key Console::readKey() {
     releaseHold();
+    waitSeen();
     while (true) {
         pump(keys_.empty());
         if (!keys_.empty()) {
@@ -166,6 +168,12 @@ void Console::discardKeys() {
 std::string Console::readLine(std::string_view prompt, bool mark) {
     while (true) {
         if (mark) print("? ");
+        waitSeen();
+        inLine_ = true;
+        struct LineEnds {
+            bool& flag;
+            ~LineEnds() { flag = false; }
+        } lineEnds{inLine_};
         std::string line;
         // Where each echoed character went, so Backspace can take it back even
         // across a wrapped line.
@@ -222,6 +230,7 @@ double Console::readNumber(std::string_view prompt, bool mark) {
 void Console::waitOrKey(double seconds) {
     caretAtCursor(false);
     releaseHold();
+    waitSeen();
     double until = host_.now() + seconds / speed_;
     // Time running out wins over a key arriving at the same instant: a script
     // that waits out a message then sees the next screen, not this one again.
@@ -235,6 +244,7 @@ void Console::waitOrKey(double seconds) {
 void Console::calibratedPause(double seconds) {
     caretAtCursor(false);
     releaseHold();
+    waitSeen();
     double until = host_.now() + seconds / speed_;
     while (true) {
         pump(false);
@@ -257,6 +267,7 @@ void Console::startTicks() {
 }
 
 void Console::awaitTick() {
+    if (watcher_) watcher_->atTick();
     caret_ = tickCaret_;
     if (screen_.generation() != tickGeneration_) {
         tickGeneration_ = screen_.generation();

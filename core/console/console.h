@@ -16,8 +16,9 @@
 
 namespace korvanth {
 
-// Thrown when Esc reaches the keyboard buffer while the trap is armed. main()
-// catches it and plays the farewell. Nothing else uses exceptions for flow.
+// Thrown when Esc reaches the keyboard buffer while the trap is armed. The
+// run of the game (RunGame) catches it and plays the farewell. Nothing else
+// uses exceptions for flow.
 struct FarewellRequest {};
 
 struct PaceOptions {
@@ -46,6 +47,20 @@ struct StepPace {
     Caret caret{};
 };
 
+// Something that watches the screen beside the game and never changes it
+// (the chronicle): it is told before the screen or a window of it is
+// cleared, whenever the game waits with the screen standing (a key or a line
+// read, a timed wait, a pause), and at each clock tick the game awaits.
+class ScreenWatcher {
+public:
+    virtual ~ScreenWatcher() = default;
+    // Rows `top`..`bottom` of `screen` are about to be cleared.
+    virtual void beforeClear(const Screen& screen, int top, int bottom) = 0;
+    // The game waits for the player or for time with `screen` as it stands.
+    virtual void atWait(const Screen& screen) = 0;
+    virtual void atTick() = 0;
+};
+
 class Console {
 public:
     Console(Host& host, PaceOptions pace = {});
@@ -54,9 +69,18 @@ public:
     const Screen& screen() const { return screen_; }
 
     // ---- Screen -------------------------------------------------------------
-    void setWidth(int columns) { screen_.setWidth(columns); }
-    void cls() { screen_.clear(); }
-    void clearWindow() { screen_.clearWindow(); }
+    void setWidth(int columns) {
+        if (watcher_) watcher_->beforeClear(screen_, 1, kRows);
+        screen_.setWidth(columns);
+    }
+    void cls() {
+        if (watcher_) watcher_->beforeClear(screen_, 1, kRows);
+        screen_.clear();
+    }
+    void clearWindow() {
+        if (watcher_) watcher_->beforeClear(screen_, screen_.windowTop(), screen_.windowBottom());
+        screen_.clearWindow();
+    }
     void setWindow(int top, int bottom) { screen_.setWindow(top, bottom); }
     void resetWindow() { screen_.resetWindow(); }
     void locate(int row, int col) { screen_.locate(row, col); }
@@ -131,6 +155,10 @@ public:
     // keys and draws are as they would be without it.
     void linger(double seconds);
 
+    // ---- Watchers ---------------------------------------------------------------
+    // One watcher of the screen, or none; it sees, it never changes a thing.
+    void watch(ScreenWatcher* watcher) { watcher_ = watcher; }
+
     // ---- The outside world ----------------------------------------------------
     // True when a real sound device is open.
     bool audioAvailable() { return host_.audioAvailable(); }
@@ -153,8 +181,14 @@ private:
     void waitForSoundEnd();
     void queueNote(double hz, double seconds, double articulation);
     void bell();
+    void waitSeen() {
+        if (watcher_ && !inLine_) watcher_->atWait(screen_);
+    }
 
     Host& host_;
+    ScreenWatcher* watcher_ = nullptr;
+    // Within a line read the keys' own waits are one wait: the line's.
+    bool inLine_ = false;
     Screen screen_;
     std::deque<Key> keys_;
     std::vector<Key> incoming_;

@@ -77,7 +77,8 @@ public:
 };
 
 // Thrown by a Host when the session must end at once (a signal, the end of a
-// script). main() catches it; the status is the program's exit status.
+// script). The run of the game (RunGame) catches it; the status is the
+// program's exit status.
 struct HostQuit {
     int status;
 };

@@ -14,6 +14,8 @@
 #include <stdexcept>
 
 #include "app/routines_table.h"
+#include "chronicle/chronicle.h"
+#include "chronicle/chronicle_file.h"
 #include "core/clock.h"
 #include "core/console/console.h"
 #include "core/datafiles.h"
@@ -239,13 +241,14 @@ void PrepareSaveDir(const RunPlan& plan, const RunOptions& o) {
     if (!fs::is_directory(o.saveDir)) throw std::runtime_error("cannot make the save folder " + o.saveDir);
     if (plan.reload) {
         std::ofstream out(fs::path(o.saveDir) / (std::string("vael_") + plan.reloadLetter + ".sav"), std::ios::binary);
-        out << ReloadFixture(plan, o.dataDir);
+        out << ReloadFixture(plan, o.dataDir, o.startGame);
     }
 }
 
 }  // namespace
 
-std::string ReloadFixture(const RunPlan& plan, const std::string& dataDir) {
+std::string ReloadFixture(const RunPlan& plan, const std::string& dataDir,
+                          const std::function<void(GameState&)>& change) {
     std::ostringstream sink;
     HeadlessHost host({}, sink);
     korvanth::RunOptions run;
@@ -258,6 +261,7 @@ std::string ReloadFixture(const RunPlan& plan, const std::string& dataDir) {
     g.state.CharacterTable[0].name = "R'lan";
     g.state.DragonTable[0].name = "Kevranth";
     NewGame(g, plan.reloadTurns);
+    if (change) change(g.state);
     return SaveText(g.state);
 }
 
@@ -323,6 +327,8 @@ void PlaySession(const RunPlan& plan, int session, const RunOptions& o, const Na
     run.seed = plan.seed;
     run.pace.speed = plan.speed;
     run.routines = &watched;
+    Chronicle chronicle;
+    if (o.chronicle) run.chronicle = &chronicle;
     GameOnHost room(host, run);
     Game& g = room.game;
     bot = std::make_unique<Bot>(plan, g.state, carry.steps, carry.endTime);
@@ -356,6 +362,16 @@ void PlaySession(const RunPlan& plan, int session, const RunOptions& o, const Na
     if (result.outcome == RunResult::Ended && !observer->pending().empty())
         finding(RunResult::Violation, observer->pending(), true);
     gObserver = nullptr;
+    if (o.chronicle) {
+        for (std::size_t c = 0; c < result.chronicled.size(); ++c) result.chronicled[c] += chronicle.eventsKept()[c];
+        ChronicleData made = chronicle.made();
+        result.chronicleBytes += ChronicleText(made).size();
+        result.chronicleEntries += made.entries.size();
+        if (!made.standing.empty())
+            result.chronicleUnits += made.standing.back().time - made.standing.front().time + kStandingInterval;
+        result.lastChronicleBytes = ChronicleText(chronicle.data()).size();
+        result.lastChronicleEntries = chronicle.data().entries.size();
+    }
 
     result.script = script.text();
     // A finding in the middle of a wait: the script ends with the wait still
@@ -387,6 +403,12 @@ void PlaySession(const RunPlan& plan, int session, const RunOptions& o, const Na
 
 RunResult RunOne(std::uint64_t seed, const RunOptions& o) {
     RunPlan plan = PlanRun(seed);
+    if (o.startGame) {
+        plan.reload = true;
+        plan.reloadTurns = o.startTurns;
+        plan.escAtStep = -1;
+        plan.speed = 1;
+    }
     RunResult result;
     result.seed = seed;
     PrepareSaveDir(plan, o);

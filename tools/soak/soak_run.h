@@ -34,6 +34,14 @@ struct RunOptions {
     Routines (*routines)() = nullptr;
     // How often the save round trip is checked: every n-th player wait.
     int roundTripEvery = 25;
+    // The game keeps its chronicle, as the program does, and the run counts
+    // the entries it made of the events.
+    bool chronicle = false;
+    // A run of a given start in place of the plan's: a reload of a new game
+    // made at `startTurns` and changed by `startGame` first (the bench's whole
+    // Pass from Turn -10), with no Esc midway and the pace of 1.
+    std::function<void(GameState&)> startGame;
+    double startTurns = 0;
     // Called before each step the bot takes, with the number of steps taken
     // (for testing the soak itself: a fault planted at a given step).
     std::function<void(std::uint64_t)> beforeStep;
@@ -65,10 +73,21 @@ struct RunResult {
     double gameTime = 0;                    // game time when the run ended
     double startGameTime = 0;               // ... and when the game proper began
     bool began = false;                     // the game proper began
+    // With a chronicle: the entries it made of event scenes, by code, over
+    // all sessions; the size of the file of all it made over the run (each
+    // session's own part, as if one chronicle had kept every session) and the
+    // game time that covers, and the file the last session ended with.
+    std::array<std::uint64_t, 20> chronicled{};
+    std::size_t chronicleBytes = 0;
+    std::size_t chronicleEntries = 0;
+    double chronicleUnits = 0;
+    std::size_t lastChronicleBytes = 0;
+    std::size_t lastChronicleEntries = 0;
 };
 
 // The save a RELOAD run finds in its folder, made here from the plan.
-std::string ReloadFixture(const RunPlan& plan, const std::string& dataDir);
+std::string ReloadFixture(const RunPlan& plan, const std::string& dataDir,
+                          const std::function<void(GameState&)>& change = {});
 
 // Plays the run of `seed`. A crash of the game itself (a signal) is not
 // caught here: run it in a process of its own to survive one.
