@@ -453,6 +453,7 @@ test('the clock runs at 12 units a second, scaled by the speed parameter', async
   const points = await sampleDate(6000);
   assert.ok(points.length >= 60, `only ${points.length} date changes in 6 s`);
   const rate = pace(points);
+  if (Math.abs(rate - 12) > 12 * 0.01) console.log(`the date's transitions: ${JSON.stringify(points.map(([t, u]) => [Math.round(t), u]))}`);
   assert.ok(Math.abs(rate - 12) <= 12 * 0.01, `the date moved ${rate.toFixed(3)} units a second, not 12`);
   console.log(`pace at speed 1: ${rate.toFixed(3)} units a second (${slope(points).toFixed(3)} by least squares)`);
 });
