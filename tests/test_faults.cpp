@@ -84,7 +84,7 @@ TEST(DataFiles, OneThatVanishesWhileTheGameRunsIsReported) {
     };
     const Case cases[] = {
         {"VAELNAME.txt", nullptr, true, 1, "cannot find the data file VAELNAME.txt"},
-        {"DRGNNAME.txt", "Ramoth\n", true, 1, "DRGNNAME.txt holds 1 items"},
+        {"DRGNNAME.txt", "Quelvanth\n", true, 1, "DRGNNAME.txt holds 1 items"},
         {"placname.dat", nullptr, false, 1, "cannot find the data file placname.dat"},
         {"placname.dat", "Fort,Benden\n", false, 1, "placname.dat holds 2 items"},
         {"BALLADS.TXT", nullptr, false, 0, "Fly well, Weyrleader."},
