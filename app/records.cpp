@@ -349,8 +349,15 @@ std::vector<std::string> AppendToHall(const std::string& saveDir, const HallEntr
         return notices;
     }
     const std::string line = FormatEntry(e);
+    std::error_code existsError;
+    const bool existed = fs::exists(path, existsError);
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return fail(std::strerror(errno));
+    // A hall this game began and could not write (a full disk) goes again,
+    // rather than stand as an empty file; the lock keeps another game out.
+    auto forget = [&] {
+        if (!existed) ::unlink(path.c_str());
+    };
     struct stat before {};
     if (::fstat(fd, &before) != 0) before.st_size = -1;
     // One write, so a second game ending at the same moment cannot interleave
@@ -365,6 +372,7 @@ std::vector<std::string> AppendToHall(const std::string& saveDir, const HallEntr
         // never read as an entry and the next game cuts it off.
         if (n > 0 && before.st_size >= 0) writeError = ::ftruncate(fd, before.st_size) == 0 ? ENOSPC : errno;
         ::close(fd);
+        forget();
         return fail(std::strerror(writeError));
     }
     if (::fsync(fd) != 0) {
