@@ -333,6 +333,7 @@ private:
             ro.maxSessions = o_.sessions;
             ro.traceFd = trace;
             ro.beforeStep = PlantedFault(seed);
+            ro.chronicle = true;
             std::string record;
             try {
                 RunResult r = RunOne(seed, ro);
