@@ -37,10 +37,11 @@ using namespace korvanth;
 
 namespace {
 
-// A game on the headless Host with no data folders, from `seed`.
-RunOptions Seeded(std::uint64_t seed) {
+// A game on the headless Host with no data folders, from `seed`, at `speed`.
+RunOptions Seeded(std::uint64_t seed, double speed = 1) {
     RunOptions o;
     o.seed = seed;
+    o.pace.speed = speed;
     return o;
 }
 
@@ -48,6 +49,25 @@ std::vector<std::string> Names(const char* stem, int n) {
     std::vector<std::string> v;
     for (int i = 0; i < n; ++i) v.push_back(std::string(stem) + static_cast<char>('a' + i % 26) + "reth");
     return v;
+}
+
+// A new game with the bench's own places, the state every fall starts from.
+// The name lists go on from where `persons` and `dragons` stand, and are left
+// where the new game left them.
+GameState FreshGame(NameSource& persons, NameSource& dragons) {
+    std::vector<ScriptStep> steps{{ScriptStep::Wait, 0, 1e12}};
+    std::ostringstream sink;
+    HeadlessHost host(steps, sink);
+    GameOnHost room(host, Seeded(7));
+    room.persons = persons;
+    room.dragons = dragons;
+    room.con.setWidth(40);
+    NewGame(room.game, 0);
+    std::vector<std::string> places = Names("Hold", kPlaceCount);
+    for (std::size_t i = 0; i < places.size(); ++i) room.game.state.PlaceNames[i] = places[i];
+    persons = room.persons;
+    dragons = room.dragons;
+    return room.game.state;
 }
 
 // Ticks of the clock wait in virtual time with no key waiting, timed on the
@@ -178,21 +198,8 @@ void ChronicleOfAPass(std::uint64_t seed) {
 // steps run in virtual time, so the figures are of the computation alone
 // (timed on the wall clock, like every figure here).
 void BattleSteps() {
-    GameState fresh;
-    {
-        std::vector<ScriptStep> steps{{ScriptStep::Wait, 0, 1e12}};
-        std::ostringstream sink;
-        HeadlessHost host(steps, sink);
-        GameOnHost room(host, Seeded(7));
-        room.persons = NameSource(Names("Tal", 225));
-        room.dragons = NameSource(Names("Vor", 184));
-        Game& g = room.game;
-        room.con.setWidth(40);
-        NewGame(g, 0);
-        std::vector<std::string> places = Names("Hold", kPlaceCount);
-        for (std::size_t i = 0; i < places.size(); ++i) g.state.PlaceNames[i] = places[i];
-        fresh = g.state;
-    }
+    NameSource freshPersons(Names("Tal", 225)), freshDragons(Names("Vor", 184));
+    const GameState fresh = FreshGame(freshPersons, freshDragons);
     const std::int64_t kSteps = 20'000'000;
     std::int64_t steps = 0;
     int falls = 0;
@@ -235,32 +242,20 @@ void BattleSteps() {
 // fall itself is ThreadfallBattle's, on fresh boards of one new game.
 void FallAtSpeed(double speed) {
     std::vector<ScriptStep> steps{{ScriptStep::Wait, 0, 1e12}};
+    // The name lists go on from the new game to every fall.
     NameSource persons(Names("Tal", 225)), dragons(Names("Vor", 184));
-    Paths paths;
-    GameState fresh;
-    {
-        std::ostringstream sink;
-        HeadlessHost host(steps, sink);
-        Console con(host);
-        Random rng(7);
-        Game g{GameState{}, con, rng, persons, dragons, paths};
-        con.setWidth(40);
-        NewGame(g, 0);
-        std::vector<std::string> places = Names("Hold", kPlaceCount);
-        for (std::size_t i = 0; i < places.size(); ++i) g.state.PlaceNames[i] = places[i];
-        fresh = g.state;
-    }
+    const GameState fresh = FreshGame(persons, dragons);
     const int kFalls = 20;
     double paced = 0, wall = 0, longest = 0;
     for (int fall = 0; fall < kFalls; ++fall) {
         std::ostringstream sink;
         HeadlessHost host(steps, sink);
-        PaceOptions pace;
-        pace.speed = speed;
-        Console con(host, pace);
-        Random rng(static_cast<std::uint64_t>(100 + fall));
-        Game g{fresh, con, rng, persons, dragons, paths};
-        con.setWidth(40);
+        GameOnHost room(host, Seeded(static_cast<std::uint64_t>(100 + fall), speed));
+        room.persons = persons;
+        room.dragons = dragons;
+        Game& g = room.game;
+        g.state = fresh;
+        room.con.setWidth(40);
         double v0 = host.now();
         auto t0 = std::chrono::steady_clock::now();
         ThreadfallBattle(g);
@@ -269,6 +264,8 @@ void FallAtSpeed(double speed) {
         paced += host.now() - v0;
         wall += std::chrono::duration<double>(t1 - t0).count();
         longest = std::max(longest, one);
+        persons = room.persons;
+        dragons = room.dragons;
     }
     char name[32];
     std::snprintf(name, sizeof name, "%g", speed);

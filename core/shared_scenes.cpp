@@ -54,7 +54,7 @@ void RemoveDeadRider(GameState& s, Random& rng, int mode) {
     UnpackAttributes(s);
     if (k < kFirstWeyrling) CountDuty(s, s.Digit5, -1);
     s.Digit5 = kDutyWeyred;
-    s.CharacterTable[slot].AttributeCode = PackAttributes(s);
+    StoreCurrent(s);
 
     // The weyrwomen stay packed toward the Senior's slot: the juniors move up.
     if (k == kSeniorWeyrwoman || k == kSeniorWeyrwoman + 1) {
@@ -74,7 +74,7 @@ void RemoveDeadRider(GameState& s, Random& rng, int mode) {
             int loss = rng.rnd(most);
             s.Morale = static_cast<std::int16_t>(s.Morale - loss);
             ClampAttributes(s);
-            s.CharacterTable[static_cast<std::size_t>(i)].AttributeCode = PackAttributes(s);
+            StoreCurrent(s);
         }
         s.CurrentCharacter = static_cast<std::int16_t>(i);
     }

@@ -41,35 +41,57 @@ void StartHum(Game& g, double hz) {
 
 std::string Plural(int count, const char* word) { return count == 1 ? word : std::string(word) + "s"; }
 
-// One ordinary egg: it Impresses the next candidate or dies. True when a
-// candidate was taken.
-bool HatchOneEgg(Game& g) {
+// What one ordinary egg came to.
+struct Egg {
+    std::string hatchling;
+    bool impressed = false;
+};
+
+// The rule of one ordinary egg: the hatchling takes the next dragon name and
+// Impresses the next candidate, who becomes a new weyrling in the first free
+// slot (and the current character), or dies. Prints nothing.
+Egg HatchEgg(Game& g) {
     GameState& s = g.state;
+    Egg e;
+    e.hatchling = g.dragons.next();
+    const bool impresses = g.rng.rnd(2) == 0;
+    const int slot = FirstFreeWeyrling(s);
+    e.impressed = impresses && slot >= 0;
+    if (e.impressed) {
+        s.DragonTable[static_cast<std::size_t>(slot)].name = e.hatchling;
+        s.CurrentCharacter = static_cast<std::int16_t>(slot);
+        RiderGenerator(g, 1);
+    }
+    return e;
+}
+
+// Its scene: the hatchling chooses, and a second later Impression or death.
+void ShowEgg(Game& g, const Egg& e) {
     Console& con = g.con;
-    std::string hatchling = g.dragons.next();
     con.locate(12, 1);
     con.spaces(32);
     con.locate(12, 1);
-    con.print(hatchling + " chooses...");
+    con.print(e.hatchling + " chooses...");
     con.waitOrKey(1);
-    bool impresses = g.rng.rnd(2) == 0;
-    int slot = FirstFreeWeyrling(s);
-    if (impresses && slot >= 0) {
+    if (e.impressed) {
         con.printLine("Impression");
         StopHum(g);
         con.playMusic("mfo3l16cde");
         con.tone(200, 65535);
-        s.DragonTable[static_cast<std::size_t>(slot)].name = hatchling;
-        s.CurrentCharacter = static_cast<std::int16_t>(slot);
-        RiderGenerator(g, 1);
-        return true;
+        return;
     }
     con.printLine("death");
     StopHum(g);
     con.playMusic("mf");
     con.tone(125, 10);
     StartHum(g, 200);
-    return false;
+}
+
+// One ordinary egg, rule and scene. True when a candidate was taken.
+bool HatchOneEgg(Game& g) {
+    const Egg e = HatchEgg(g);
+    ShowEgg(g, e);
+    return e.impressed;
 }
 
 void HatchQueenEgg(Game& g) {

@@ -31,18 +31,23 @@ std::string PartnerLine(const GameState& s, int t) {
     return PlaceOf(s, t) + " Hold";
 }
 
-void AssistWeyrcraft(Game& g, int leader, int t) {
+// The assignment's rule: the weyrcraftsman's morale moves by the wing's
+// morale. Prints nothing.
+void AssistRule(Game& g, int leader, int t) {
     GameState& s = g.state;
-    Console& con = g.con;
-    con.print(NameOf(s, leader));
-    con.printLine(" completes assignment with");
-    con.printLine(NameOf(s, t));
     const int m = WingAverages(g, leader, Leadership::Weighted).morale;
     Attributes a = AttributesOf(s, t);
     a.Morale = DigitPlus(a.Morale, g.rng.rnd(m));
     if (m < 10) a.Morale = DigitPlus(a.Morale, -g.rng.rnd(9 - m));
     Clamp(a);
     Store(s, t, a);
+}
+
+void AssistWeyrcraft(Game& g, int leader, int t) {
+    AssistRule(g, leader, t);
+    g.con.print(NameOf(g.state, leader));
+    g.con.printLine(" completes assignment with");
+    g.con.printLine(NameOf(g.state, t));
 }
 
 // The negotiation's report on the screen: who came home from whom (when

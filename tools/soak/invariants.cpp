@@ -80,8 +80,8 @@ std::vector<std::string> CheckState(const GameState& s, const NameLimits& limits
                      std::to_string(lo) + ".." + std::to_string(hi));
         };
         if (i <= kLastRider) {
-            if (d[5] == 3) ++masters;
-            if (d[5] == 9) ++seconds;
+            if (d[5] == kDutyWeyrlingmaster) ++masters;
+            if (d[5] == kDutyWeyrsecond) ++seconds;
         } else if (i <= kLastWeyrling) {
             within(5, 0, 1, "weyrling state");
         } else if (i <= kLastWeyrleader) {
