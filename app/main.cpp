@@ -28,6 +28,7 @@
 #include "run/exit_status.h"
 #include "run/run_game.h"
 #ifdef KORVANTH_HAVE_TERMINAL
+#include "platform/lines_host.h"
 #include "platform/terminal_host.h"
 #endif
 
@@ -126,9 +127,29 @@ int PlayScript(Options o, const Paths& paths) {
 
 #ifdef KORVANTH_HAVE_TERMINAL
 
-std::unique_ptr<TerminalHost> OpenTerminal(bool mute) {
+// What the player plays on: the drawn screen, or lines of text (--lines).
+struct FrontEnd {
+    std::unique_ptr<TerminalHost> screen;
+    std::unique_ptr<LinesHost> lines;
+    Host& host() { return screen ? static_cast<Host&>(*screen) : static_cast<Host&>(*lines); }
+    void shutdown() {
+        if (screen) screen->shutdown();
+        if (lines) lines->shutdown();
+    }
+    // The chronicle's viewer draws on the screen; lines of text have none yet.
+    void showChronicle(const ChronicleData* chronicle) {
+        if (screen) screen->showChronicle(chronicle);
+    }
+};
+
+std::unique_ptr<FrontEnd> OpenTerminal(const Options& o, bool mute) {
     try {
-        return std::make_unique<TerminalHost>(TerminalOptions{mute});
+        auto f = std::make_unique<FrontEnd>();
+        if (o.lines)
+            f->lines = std::make_unique<LinesHost>(LinesOptions{mute});
+        else
+            f->screen = std::make_unique<TerminalHost>(TerminalOptions{mute});
+        return f;
     } catch (const std::exception& e) {
         std::cerr << "korvanth: " << e.what() << "\n";
         return nullptr;
@@ -154,7 +175,7 @@ int PlayInTerminal(const Options& o, const Paths& paths) {
         for (const Fingerprint& f : Fingerprints(paths)) header.fingerprint(f);
         recordFile.flush();
     }
-    std::unique_ptr<TerminalHost> host = OpenTerminal(o.mute);
+    std::unique_ptr<FrontEnd> host = OpenTerminal(o, o.mute);
     if (!host) return kExitFailure;
     RunOptions run = GameRun(o, paths, seed);
     run.writeToHall = true;
@@ -166,14 +187,14 @@ int PlayInTerminal(const Options& o, const Paths& paths) {
     RunResult result;
     if (o.record) {
         // A recording steps every tick exactly, as its replay will.
-        RecordingHost recorder(*host, recordFile);
+        RecordingHost recorder(host->host(), recordFile);
         CheckpointHost checked(recorder, recordFile);
         result = RunGame(checked, run);
     } else {
         run.opening = true;
         run.pace.tickBatchSeconds = 1.0 / 12;  // a unit of the date
         run.pace.stepBatchSeconds = 1.0 / 60;  // a frame
-        result = RunGame(*host, run);
+        result = RunGame(host->host(), run);
     }
     host->showChronicle(nullptr);
     host->shutdown();
@@ -213,7 +234,7 @@ int Replay(const Options& o, const Paths& paths) {
     for (const auto& p : SavesIn(paths.saveDir))
         std::filesystem::copy_file(p, std::filesystem::path(scratch) / p.filename(), ec);
     double speed = o.speed.value_or(1.0);
-    std::unique_ptr<TerminalHost> host = OpenTerminal(o.mute || speed != 1);
+    std::unique_ptr<FrontEnd> host = OpenTerminal(o, o.mute || speed != 1);
     if (!host) {
         std::filesystem::remove_all(scratch, ec);
         return kExitFailure;
@@ -225,7 +246,7 @@ int Replay(const Options& o, const Paths& paths) {
     RunResult result;
     std::string failure;
     try {
-        ReplayHost replay(*host, std::move(rec), speed);
+        ReplayHost replay(host->host(), std::move(rec), speed);
         result = RunGame(replay, run);
         failure = result.failure();
     } catch (const OutOfStep& step) {

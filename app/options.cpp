@@ -29,6 +29,7 @@ struct OptionHelp {
 // details are the manual page's.
 constexpr OptionHelp kOptionHelp[] = {
     {"--mute", "", "play without sound"},
+    {"--lines", "", "play in plain lines of text (screen readers, braille)"},
     {"--speed", "X", "run the game clock X times as fast (0.01 to 1000)"},
     {"--seed", "N", "start the random generator from N (default: the clock)"},
     {"--save-dir", "DIR", "keep saves, name lists and the hall of Weyrleaders in DIR"},
@@ -122,6 +123,8 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
         }
         if (a == "--mute") {
             o.mute = true;
+        } else if (a == "--lines") {
+            o.lines = true;
         } else if (a == "--plot") {
             o.plot = true;
         } else if (a == "--no-chronicle") {
@@ -166,6 +169,8 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
     if (o.chronicle && (o.script || o.record || o.replay || o.records))
         return UsageError(
             "--chronicle prints a chronicle; it cannot go with --script, --record, --replay or --records");
+    if (o.lines && (o.script || o.records || o.chronicle))
+        return UsageError("--lines is a way to play; it cannot go with --script, --records or --chronicle");
     if (o.script && o.record) return UsageError("--record plays in the terminal; it cannot go with --script");
     if (o.records && (o.script || o.record))
         return UsageError("--records prints the hall of Weyrleaders; it cannot go with --script or --record");

@@ -23,6 +23,7 @@ struct Options {
     bool plot = false;                     // ... as pictures
     bool noChronicle = false;
     bool mute = false;
+    bool lines = false;  // the game as lines of text (platform/lines_host.h)
     bool records = false;
     bool hall = false;  // a --script game goes into the hall of Weyrleaders too
     bool help = false;

@@ -393,23 +393,22 @@ std::string ParseChronicle(const std::string& text, ChronicleData& out) {
 }
 
 std::string WriteChronicle(const std::string& path, const ChronicleData& data) {
-    SaveDisk disk;
-    std::string tmp = path + ".tmp";
     std::error_code ec;
     using std::filesystem::file_type;
     auto type = std::filesystem::status(path, ec).type();
     if (type != file_type::not_found && type != file_type::regular && type != file_type::none)
         return "something other than a file stands in its place";
-    std::string why;
-    switch (disk.write(tmp, ChronicleText(data))) {
-        case SaveDisk::Result::NotMade: why = "the save folder cannot be written"; break;
-        case SaveDisk::Result::NotWritten: why = "the disk is full or failing"; break;
-        case SaveDisk::Result::Written:
-            if (!disk.replace(tmp, path)) why = "the old chronicle cannot be replaced";
-            break;
+    // Written as a save is: whole, synced and renamed over the old one.
+    switch (WriteWhole(SystemSaveDisk(), path, ChronicleText(data))) {
+        // In place either way; only the disk's word for it may be missing.
+        case WriteOutcome::Written:
+        case WriteOutcome::Unconfirmed: return {};
+        case WriteOutcome::Busy: return "another game is still saving";
+        case WriteOutcome::FolderClosed: return "the save folder cannot be written";
+        case WriteOutcome::DiskFailed: return "the disk is full or failing";
+        case WriteOutcome::NotReplaced: return "the old chronicle cannot be replaced";
     }
-    if (!why.empty() && std::filesystem::is_regular_file(tmp, ec)) std::filesystem::remove(tmp, ec);
-    return why;
+    return {};
 }
 
 ChronicleRead ReadChronicle(const std::string& path) {

@@ -197,7 +197,7 @@ void PeriodicUpdate(Game& g) {
 void ClockTick(Game& g, bool& keySeen, DateMemo& memo) {
     GameState& s = g.state;
     Random& rng = g.rng;
-    if ((s.PassState == 0 && s.GameTime >= 99999.5f) || (s.PassState == -1 && s.GameTime >= 0))
+    if ((s.PassState == 0 && s.GameTime >= kPassTurnsAt) || (s.PassState == -1 && s.GameTime >= 0))
         s.EventCode = kEventPassTurns;
     if (s.EventCode != kEventPassTurns) {
         DateFields d = TimeBreakdown(s);

@@ -40,6 +40,23 @@ void PutWholeTime(std::string& out, std::int32_t v) {
     PutInt(out, static_cast<std::int64_t>(Held(v, kEarliestGameTime, kLatestTimer)));
 }
 
+// The game times at which a game can be saved with the Pass in `passState`.
+// A save is made at the menu, whose last tick began before the turn of the
+// Pass was due (the turn is raised before anything else is done), so the
+// clock stands at most one tick past it; a little more is allowed for the
+// file's 32-bit real.
+struct TimeSpan {
+    double lo, hi;
+};
+TimeSpan PassSpan(int passState) {
+    constexpr double kOneTickPast = 0.06 + 0.01;
+    switch (passState) {
+        case -1: return {kEarliestGameTime, kOneTickPast};
+        case 0: return {0, kPassTurnsAt + kOneTickPast};
+        default: return {kPassTurnsAt, kLatestGameTime};
+    }
+}
+
 // Reads the items of a save one line at a time; the first fault is kept.
 class SaveReader {
 public:
@@ -89,6 +106,11 @@ public:
         if (v != 0 && v < vacant) fail("NUMBER OUT OF RANGE");
         return v;
     }
+    // Digit `k` of the code just read, held to lo..hi.
+    void digit(std::int32_t code, int k, int lo, int hi) {
+        int d = CodeDigit(code, k);
+        if (d < lo || d > hi) fail("DIGIT OUT OF RANGE");
+    }
     // A 32-bit real within lo..hi (both values a 32-bit real holds exactly).
     float real(double lo, double hi) {
         double v = number();
@@ -124,7 +146,48 @@ private:
     std::string error_;
 };
 
+// The digits of character `i`'s code as the game writes them for his kind of
+// slot (`filled` when he has a name). Morale, fatigue, experience and health
+// take any digit; what else a digit holds depends on the slot.
+void CodeDigits(SaveReader& in, int i, bool filled, std::int32_t code) {
+    if (i > kLastHolder) {
+        if (code != 0) in.fail("NUMBER OUT OF RANGE");
+        return;
+    }
+    if (code == 0) {
+        in.fail("NUMBER OUT OF RANGE");
+        return;
+    }
+    if (i <= kLastRider) return;  // any duty code
+    if (i <= kLastWeyrling) {
+        in.digit(code, 5, 0, 1);  // weyred, or in training
+    } else if (i <= kLastWeyrwoman) {
+        // A weyrwoman's regard. A slot her death left vacant holds 0 there,
+        // which a summons to conclave and a fall's aftermath move as they
+        // move a regard.
+        in.digit(code, 5, filled ? 1 : 0, 5);
+    } else if (i <= kLastWeyrleader) {
+        in.digit(code, 5, 1, 5);
+    } else if (i <= kLastWeyrcraft) {
+        for (int k = 2; k <= 4; ++k) in.digit(code, k, 0, 0);
+        in.digit(code, 5, 1, 5);  // craft rank
+    } else {
+        // Views of Threadfall and of dragons, temperament, character, regard.
+        in.digit(code, 1, 1, 4);
+        in.digit(code, 2, 1, 4);
+        in.digit(code, 3, 1, 5);
+        in.digit(code, 4, 1, 5);
+        in.digit(code, 5, 1, 5);
+    }
+}
+
 }  // namespace
+
+bool PassFitsTime(int passState, double gameTime) {
+    // The edges as the file's 32-bit real holds them.
+    TimeSpan span = PassSpan(passState);
+    return gameTime >= static_cast<float>(span.lo) && gameTime <= static_cast<float>(span.hi);
+}
 
 std::string SaveText(const GameState& s) {
     std::string out;
@@ -147,7 +210,8 @@ std::string SaveText(const GameState& s) {
         PutInt(out, s.WingDelegate[static_cast<std::size_t>(w)]);
         PutWholeTime(out, s.WingDelegateDue[static_cast<std::size_t>(w)]);
     }
-    PutTime(out, s.GameTime, kLatestGameTime);
+    TimeSpan now = PassSpan(s.PassState);
+    PutReal(out, static_cast<float>(Held(s.GameTime, now.lo, now.hi)));
     PutWholeTime(out, s.CharacterUpdateTime);
     PutTime(out, s.StartTime, kPassEnd);
     PutInt(out, s.WeyrlingmasterCount);
@@ -167,12 +231,18 @@ std::string ParseSave(const std::string& text, GameState& out) {
         auto& c = s.CharacterTable[static_cast<std::size_t>(i)];
         bool kept = i == kPlayer || (i >= kFirstWeyrleader && i <= kLastHolder);
         c.name = in.name(kLongestName, kept);
+        if (i > kLastHolder && !c.name.empty()) in.fail("NAME WHERE NONE BELONGS");
         c.AttributeCode = in.code(kVacantCode);
+        CodeDigits(in, i, !c.name.empty(), c.AttributeCode);
     }
     for (int i = 0; i < kDragonSlots; ++i) {
         auto& d = s.DragonTable[static_cast<std::size_t>(i)];
         d.name = in.name(kLongestDragonName, i == kPlayer);
         d.DragonCode = static_cast<std::int16_t>(in.code(kVacantDragon));
+        // Colour 0 (a slot never filled) to 5 gold; active or grounded.
+        if (d.DragonCode == 0) in.fail("NUMBER OUT OF RANGE");
+        in.digit(d.DragonCode, 1, 0, 5);
+        in.digit(d.DragonCode, 3, 0, 1);
     }
     s.ThreadTime = in.real(kEarliestGameTime, kLatestTimer);
     s.HatchTime = in.real(kEarliestGameTime, kLatestTimer);
@@ -195,6 +265,7 @@ std::string ParseSave(const std::string& text, GameState& out) {
     s.WeyrlingmasterCount = static_cast<std::int16_t>(in.whole(0, kLastRider + 1));
     s.WeyrsecondCount = static_cast<std::int16_t>(in.whole(0, kLastRider + 1));
     s.PassState = static_cast<std::int16_t>(in.whole(-1, 1));
+    if (in.error().empty() && !PassFitsTime(s.PassState, s.GameTime)) in.fail("PASS AND TIME DISAGREE");
     s.ConclaveHost = static_cast<std::int16_t>(in.whole(1, 8));
     if (!in.error().empty()) return in.error();
     out = std::move(s);
@@ -268,26 +339,35 @@ std::string FileLetterScreen(Game& g, LetterFor what) {
     }
 }
 
-SaveDisk::Result SaveDisk::write(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return Result::NotMade;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    // A full disk may tell only when the last of the file goes out.
-    out.close();
-    return out ? Result::Written : Result::NotWritten;
+WriteOutcome WriteWhole(SaveDisk& disk, const std::string& path, const std::string& text) {
+    std::filesystem::path p(path);
+    std::string folder = p.parent_path().string();
+    std::string stem = p.filename().string();
+    switch (disk.lock(folder)) {
+        case SaveDisk::LockResult::Held: break;
+        case SaveDisk::LockResult::Busy: return WriteOutcome::Busy;
+        case SaveDisk::LockResult::Failed: return WriteOutcome::FolderClosed;
+    }
+    WriteOutcome outcome = WriteOutcome::Written;
+    std::string tmp = disk.create(folder, stem);
+    if (tmp.empty()) {
+        outcome = WriteOutcome::FolderClosed;
+    } else if (!disk.write(text) || !disk.sync()) {
+        outcome = WriteOutcome::DiskFailed;
+    } else if (!disk.close()) {
+        // A full disk may tell only when the last of the file goes out.
+        outcome = WriteOutcome::DiskFailed;
+    } else if (!disk.rename(tmp, path)) {
+        outcome = WriteOutcome::NotReplaced;
+    } else if (!disk.syncFolder(folder)) {
+        outcome = WriteOutcome::Unconfirmed;
+    }
+    if (!tmp.empty() && outcome != WriteOutcome::Written && outcome != WriteOutcome::Unconfirmed) disk.remove(tmp);
+    disk.unlock();
+    return outcome;
 }
 
-bool SaveDisk::replace(const std::string& from, const std::string& to) {
-    std::error_code ec;
-    std::filesystem::rename(from, to, ec);
-    return !ec;
-}
-
-std::string SaveGame(Game& g) {
-    SaveDisk disk;
-    return SaveGame(g, disk);
-}
+std::string SaveGame(Game& g) { return SaveGame(g, SystemSaveDisk()); }
 
 std::string SaveGame(Game& g, SaveDisk& disk) {
     std::string letter = FileLetterScreen(g, LetterFor::Save);
@@ -296,9 +376,6 @@ std::string SaveGame(Game& g, SaveDisk& disk) {
     std::string path = SavePath(g.paths, letter);
     g.con.printLine();
     g.con.printLine("SAVING " + name);
-    // Written beside the old save and renamed over it only when complete, so a
-    // failed save leaves the previous one whole.
-    std::string tmp = path + ".tmp";
     std::string why;
     std::error_code ec;
     // Something other than a file in the save's place (a folder, a device)
@@ -308,19 +385,17 @@ std::string SaveGame(Game& g, SaveDisk& disk) {
     if (type != file_type::not_found && type != file_type::regular && type != file_type::none) {
         why = "IT IS NOT A FILE";
     } else {
-        switch (disk.write(tmp, SaveText(g.state))) {
-            case SaveDisk::Result::NotMade: why = "THE SAVE FOLDER CANNOT BE WRITTEN"; break;
-            case SaveDisk::Result::NotWritten: why = "THE DISK IS FULL OR FAILING"; break;
-            case SaveDisk::Result::Written:
-                if (!disk.replace(tmp, path)) why = "THE OLD SAVE CANNOT BE REPLACED";
-                break;
+        switch (WriteWhole(disk, path, SaveText(g.state))) {
+            case WriteOutcome::Written: g.con.linger(kBannerSeconds); return letter;
+            case WriteOutcome::Unconfirmed:
+                g.con.printLine(name + " IS SAVED, BUT");
+                Refuse(g, "THE DISK DID NOT CONFIRM IT");
+                return letter;
+            case WriteOutcome::Busy: why = "ANOTHER GAME IS STILL SAVING"; break;
+            case WriteOutcome::FolderClosed: why = "THE SAVE FOLDER CANNOT BE WRITTEN"; break;
+            case WriteOutcome::DiskFailed: why = "THE DISK IS FULL OR FAILING"; break;
+            case WriteOutcome::NotReplaced: why = "THE OLD SAVE CANNOT BE REPLACED"; break;
         }
-        // What was made of the new file goes; a folder of that name is not ours.
-        if (!why.empty() && std::filesystem::is_regular_file(tmp, ec)) std::filesystem::remove(tmp, ec);
-    }
-    if (why.empty()) {
-        g.con.linger(kBannerSeconds);
-        return letter;
     }
     g.con.printLine("CANNOT SAVE " + name + ":");
     Refuse(g, why);

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "core/clock.h"
 #include "core/datafiles.h"
@@ -88,12 +87,15 @@ void TitleScreen(Game& g) {
     g.con.spaces(25);
 }
 
+// The shuffled copy of a list, for whoever looks in the save folder. The
+// game draws its names from the list it keeps, so a copy that cannot be
+// written (a full disk, a folder that cannot be written) stops nothing; it
+// is written as a save is, so no empty or partial copy is ever left.
 void WriteList(Game& g, const std::string& base, const std::vector<std::string>& items) {
+    std::string text;
+    for (const auto& s : items) text += s + "\r\n";
     std::filesystem::path p = std::filesystem::path(g.paths.saveDir) / (base + ".DAT");
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    for (const auto& s : items) out << s << "\r\n";
-    out.flush();
-    if (!out) throw DataFileError("cannot write " + p.string());
+    (void)WriteWhole(SystemSaveDisk(), p.string(), text);
 }
 
 }  // namespace

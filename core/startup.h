@@ -22,8 +22,8 @@ void StartUp(Game& g, const Routines& routines, StartOptions options = {});
 // The opening sequence and the title screen.
 void Opening(Game& g);
 
-// Shuffles the first `count` items of list file `base`.txt into `base`.DAT in
-// the save folder and returns the shuffled items.
+// Shuffles the first `count` items of list file `base`.txt and returns them;
+// a copy goes to `base`.DAT in the save folder when it can be written.
 std::vector<std::string> ShuffleNameList(Game& g, const std::string& base, std::size_t count);
 
 // Builds a new game that starts at time T (Turns; -10..50) and prints the

@@ -75,6 +75,8 @@ extern const char* const kWeyrName;  // "Zarozodu' Zovezur Ivuz"
 // 32-bit whole numbers that count it (update times, due times, the date).
 constexpr double kEarliestGameTime = -20000;
 constexpr double kPassEnd = 100000;
+// The clock at which the Tenth Pass ends (the Ninth Interval ends at 0).
+constexpr double kPassTurnsAt = 99999.5;
 constexpr double kLatestGameTime = 2e9;
 // Timers and due times run ahead of game time by at most a mating flight's
 // 500 + 3000 units; their span ends that far past the latest time, rounded up

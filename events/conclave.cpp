@@ -107,9 +107,10 @@ void SummonsPenalty(Game& g) {
         if (i >= kFirstWeyrcraft && i <= kLastWeyrcraft) continue;
         Attributes a = AttributesOf(s, i);
         if (g.rng.rnd(3) == 0) --a.Digit5;
-        // An empty slot holds regard 0, and one point less would no longer
-        // pack into a code: every regard stays at 1 or above.
-        if (a.Digit5 < 1) a.Digit5 = 1;
+        // A regard never falls below 1. A slot left vacant holds 0 there: it
+        // becomes 1 when nothing is taken off, and stays 0 when a point is.
+        if (a.Digit5 == 0) a.Digit5 = 1;
+        if (a.Digit5 < 0) a.Digit5 = 0;
         Store(s, i, a);
     }
 }

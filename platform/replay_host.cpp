@@ -84,6 +84,7 @@ Audio& ReplayHost::audio() {
 
 void ReplayHost::present(const Screen& screen) {
     screen_ = &screen;
+    shownGeneration_ = screen.generation();
     clock_->present(screen);
     shown_.present(screen);
 }
@@ -109,10 +110,18 @@ void ReplayHost::check() {
 void ReplayHost::pollInput(std::vector<Key>& keys, bool idle) {
     watchTerminal();
     if (idle) check();
+    const std::size_t before = keys.size();
     try {
         clock_->pollInput(keys, idle);
     } catch (const HostQuit& end) {
         holdLastScreen(end);
+    }
+    // A key comes at once after the screen it answers was drawn, before the
+    // console showed it: the watcher sees it all the same (the line mode
+    // writes it), as the player did when he typed.
+    if (keys.size() > before && screen_ && screen_->generation() != shownGeneration_) {
+        shownGeneration_ = screen_->generation();
+        shown_.present(*screen_);
     }
 }
 

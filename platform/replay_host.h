@@ -97,6 +97,7 @@ private:
     std::unique_ptr<std::ostream> discard_;
     std::unique_ptr<HeadlessHost> clock_;
     const Screen* screen_ = nullptr;
+    std::uint64_t shownGeneration_ = 0;
     double shownStart_ = 0;
     std::vector<Key> typed_;
 };

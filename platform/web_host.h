@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/console/host.h"
+#include "platform/screen_news.h"
 #include "platform/web_frame.h"
 
 namespace korvanth {
@@ -29,15 +30,22 @@ public:
     // A browser's timers run late (4 ms at the least when repeated), so the
     // page keeps each wait to its due time: a wait that fell due while the
     // last timer ran late ends at once, as the clock's ticks catch up.
+    // A wait also wakes when news gathered for a screen reader falls due.
     void sleepUntil(double t) override;
     Audio& audio() override { return audio_; }
     bool audioAvailable() override;
     void finish(const Screen& screen) override;
 
 private:
+    // Hands the page's live region what is due to be announced.
+    void announce(double now);
+
     WebFrame frame_;
     Caret caret_;
     WebAudio audio_;
+    // What a screen reader is told, by the same rules as the line mode.
+    ScreenNews news_;
+    Announcements announcements_;
 };
 
 }  // namespace korvanth

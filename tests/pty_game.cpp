@@ -45,13 +45,13 @@ void ExpectTerminalRestored(const std::string& out, const termios& after, const 
     }
 }
 
-PtyGame::PtyGame(std::vector<std::string> args) {
+PtyGame::PtyGame(std::vector<std::string> args, const std::string& term) {
     winsize ws{};
     ws.ws_row = 25;
     ws.ws_col = 80;
     pid_ = forkpty(&master_, nullptr, nullptr, &ws);
     if (pid_ == 0) {
-        setenv("TERM", "xterm", 1);
+        setenv("TERM", term.c_str(), 1);
         unsetenv("ESCDELAY");
         std::vector<char*> argv;
         static std::string binary = KORVANTH_BINARY;

@@ -14,7 +14,8 @@ namespace korvanth::test {
 // The program running in a pseudo-terminal of 80 by 25, its output kept.
 class PtyGame {
 public:
-    explicit PtyGame(std::vector<std::string> args);
+    // TERM is `term` in the program's environment.
+    explicit PtyGame(std::vector<std::string> args, const std::string& term = "xterm");
     ~PtyGame();
     PtyGame(const PtyGame&) = delete;
     PtyGame& operator=(const PtyGame&) = delete;

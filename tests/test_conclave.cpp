@@ -496,17 +496,23 @@ TEST(Conclave, TheClockStandsStillAtTheAgenda) {
 
 // Calling a conclave costs each weyrwoman, other Weyrleader, Craftmaster and
 // holder a point of regard with chance 1 in 3, never below 1; the weyrcraft
-// keep their codes, and an empty weyrwoman's slot ends at regard 1 with its
-// code whole.
+// keep their codes, and an empty weyrwoman's slot (regard digit 0) ends at 1
+// when nothing is taken off and stays at 0 when a point is.
 TEST(Conclave, TheSummonsCostsRegard) {
     Fixture f;
     const int runs = 400;
     int dropped = 0, asked = 0;
+    int vacantLowered = 0, vacantKept = 0;
     for (int k = 0; k < runs; ++k) {
         for (int i = kSeniorWeyrwoman; i <= kLastHolder; ++i)
             f.s.Who(i).AttributeCode = Code(3, 3, 3, 3, i % 2 ? 2 : 1);
         for (int i = kFirstWeyrcraft; i <= kLastWeyrcraft; ++i) f.s.Who(i).AttributeCode = Code(4, 0, 0, 0, 3);
         f.s.Who(kLastWeyrwoman) = {"", kVacantCode};
+        // The third draw of the summons is the empty slot's.
+        Random ahead = f.s.g.rng;
+        ahead.rnd(3);
+        ahead.rnd(3);
+        const bool lowered = ahead.rnd(3) == 0;
         f.s.Run([](Game& g) { SummonsPenalty(g); });
         for (int i = kSeniorWeyrwoman; i <= kLastHolder; ++i) {
             std::int32_t code = f.s.Who(i).AttributeCode;
@@ -515,7 +521,8 @@ TEST(Conclave, TheSummonsCostsRegard) {
                 continue;
             }
             if (i == kLastWeyrwoman) {
-                EXPECT_EQ(code, kVacantCode + 1);
+                EXPECT_EQ(code, lowered ? kVacantCode : kVacantCode + 1) << k;
+                (lowered ? vacantLowered : vacantKept)++;
                 continue;
             }
             EXPECT_EQ(code / 10, Code(3, 3, 3, 3, 0) / 10) << i;
@@ -529,6 +536,8 @@ TEST(Conclave, TheSummonsCostsRegard) {
         }
     }
     EXPECT_NEAR(dropped / static_cast<double>(asked), 1 / 3.0, 0.02);
+    EXPECT_GT(vacantLowered, 0);
+    EXPECT_GT(vacantKept, 0);
 }
 
 // Command 8 from the menu: the summons, the conclave at the player's weyr with

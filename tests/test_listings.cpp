@@ -429,12 +429,11 @@ TEST(DetailByAttribute, AKeyEndsTheRowsButTheRecountCoversEveryRider) {
     // Morale greater than 2: every rider matches.
     std::ostringstream out;
     BusyKeyHost host(ScriptSteps(Script({"type 1", "enter", "type 3", "enter", "type 2", "enter"})), out);
-    Console con(host);
+    GameOnHost room(host, RunOptions{});
+    Console& con = room.con;
     con.setWidth(40);
-    Random rng(1);
-    NameSource persons, dragons;
-    Paths paths;
-    Game g{state, con, rng, persons, dragons, paths};
+    Game& g = room.game;
+    g.state = state;
     // Three rows are out when the key comes.
     host.when = [&] { return con.screen().rowText(3) == kRiderHeading && !con.screen().rowText(7).empty(); };
 

@@ -174,3 +174,34 @@ TEST(Program, AScriptedGameReplaysExactlyForItsSeed) {
     Ran other = Korvanth("--script '" + script + "' --save-dir '" + save.path() + "' --seed 8");
     EXPECT_NE(a.out, other.out);
 }
+
+// A save folder on a disk that is full from the start: the game starts all
+// the same, its name lists kept in memory, and a save says the disk is full.
+// Nothing empty or partial is left behind. The full disk is a small tmpfs of
+// a mount namespace of the test's own; where one cannot be made, the test is
+// skipped (the seam's tests cover the same refusals).
+TEST(Program, AFullDiskAtStartUpStopsNothingButTheSave) {
+    if (system("unshare -rm true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace here";
+    TempDir dir, save;
+    std::string script =
+        WriteScript(dir, Script({"type J'xen", "screen", "enter", "type quilth", "enter", "type 0", "enter", "type x",
+                                 "wait 2", "type 9", "enter", "type a", "enter", "wait 1", "screen"}));
+    std::string cmd =
+        "unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 77; "
+        "dd if=/dev/zero of=\"$1/filler\" bs=1k 2>/dev/null; "
+        "\"$2\" --script \"$3\" --save-dir \"$1\" --data-dir \"$4\" --seed 5; echo \"status $?\"; "
+        "ls -a \"$1\"' sh '" +
+        save.path() + "' '" + KORVANTH_BINARY + "' '" + script + "' '" + KORVANTH_SOURCE_DATA_DIR + "' 2>&1 </dev/null";
+    int status = 0;
+    std::string out = CaptureCommand(cmd, status);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "no tmpfs here: " << out;
+    EXPECT_NE(out.find("YOUR NAME:"), std::string::npos) << out;
+    EXPECT_NE(out.find("SAVING VAEL_A.SAV"), std::string::npos) << out;
+    EXPECT_NE(out.find("CANNOT SAVE VAEL_A.SAV:"), std::string::npos) << out;
+    EXPECT_NE(out.find("THE DISK IS FULL OR FAILING"), std::string::npos) << out;
+    EXPECT_NE(out.find("status 0"), std::string::npos) << out;
+    // The folder holds only what the test put there.
+    EXPECT_NE(out.find("\n.\n..\nfiller\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("VAELNAME"), std::string::npos) << out;
+    EXPECT_EQ(out.find("vael_a"), std::string::npos) << out;
+}

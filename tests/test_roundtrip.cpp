@@ -79,7 +79,8 @@ TEST(SaveRoundTrip, EveryMomentOfPlayLoadsBackToTheSameBytes) {
                 ++moments;
             }
         });
-        EXPECT_EQ(fault, "") << "seed " << seed << ", game time " << s.g.state.GameTime;
+        EXPECT_EQ(fault, "") << "seed " << seed << ", game time " << s.g.state.GameTime << " event "
+                             << s.g.state.EventCode;
     }
     // Enough play to have met events and commands, not a handful of menus.
     EXPECT_GT(moments, 1000);

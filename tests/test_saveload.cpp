@@ -11,6 +11,7 @@
 
 #include "core/mainloop.h"
 #include "core/saveload.h"
+#include "platform/save_disk.h"
 #include "tests/harness.h"
 
 using namespace korvanth;
@@ -210,6 +211,87 @@ TEST(SaveFormat, ValuesTheGameCannotHoldAreRefused) {
     }
 }
 
+// The digits of a packed code and the Pass's state are held to what the game
+// writes: one case a rule, each refused with its line and the game untouched;
+// the nearest values the game does write load.
+TEST(SaveFormat, DigitsAndPassTheGameNeverWritesAreRefused) {
+    Session s("");
+    s.NewGame(0);
+    const auto good = Lines(SaveText(s.g.state));
+    auto code = [](int i) { return 2 * i + 2; };      // line of character i's code
+    auto dragon = [](int i) { return 516 + 2 * i; };  // line of dragon i's code
+    auto num = [](std::int64_t v) { return NumberText(v); };
+    struct Edit {
+        int line;
+        std::string text;
+    };
+    struct Case {
+        std::vector<Edit> edits;
+        const char* refusal;  // empty: it loads
+    } cases[] = {
+        // a slot the game fills always holds a code, one it never uses none
+        {{{code(5), " 0 "}}, "NUMBER OUT OF RANGE ON LINE 12"},
+        {{{code(166), num(kVacantCode)}}, "NUMBER OUT OF RANGE ON LINE 334"},
+        {{{code(166) - 1, "Ghost"}}, "NAME WHERE NONE BELONGS ON LINE 333"},
+        // a weyrling is weyred (0) or in training (1)
+        {{{code(100), num(Code(5, 3, 4, 9, 2))}}, "DIGIT OUT OF RANGE ON LINE 202"},
+        {{{code(100), num(Code(5, 3, 4, 9, 0))}}, ""},
+        // regard 1..5 for a weyrwoman, another Weyrleader, a Craftmaster, a holder
+        {{{code(120), num(Code(2, 4, 3, 9, 0))}}, "DIGIT OUT OF RANGE ON LINE 242"},
+        {{{code(121), num(Code(2, 4, 3, 9, 6))}}, "DIGIT OUT OF RANGE ON LINE 244"},
+        {{{code(129), num(Code(2, 4, 3, 9, 0))}}, "DIGIT OUT OF RANGE ON LINE 260"},
+        {{{code(135), num(Code(2, 2, 3, 1, 7))}}, "DIGIT OUT OF RANGE ON LINE 272"},
+        {{{code(165), num(Code(2, 2, 3, 1, 0))}}, "DIGIT OUT OF RANGE ON LINE 332"},
+        // a vacant weyrwoman's slot: 0 from her death, moved as a regard after
+        {{{code(122) - 1, ""}, {code(122), num(Code(2, 4, 3, 9, 6))}}, "DIGIT OUT OF RANGE ON LINE 246"},
+        {{{code(122) - 1, ""}, {code(122), num(Code(2, 4, 3, 9, 0))}}, ""},
+        {{{code(122) - 1, ""}, {code(122), num(Code(2, 4, 3, 9, 5))}}, ""},
+        // a weyrcraftsman: morale, three zeros, a craft rank 1..5
+        {{{code(130), num(Code(4, 0, 0, 0, 9))}}, "DIGIT OUT OF RANGE ON LINE 262"},
+        {{{code(131), num(Code(4, 0, 0, 0, 0))}}, "DIGIT OUT OF RANGE ON LINE 264"},
+        {{{code(132), num(Code(4, 0, 3, 0, 3))}}, "DIGIT OUT OF RANGE ON LINE 266"},
+        {{{code(134), num(Code(9, 0, 0, 0, 5))}}, ""},
+        // views of Threadfall and of dragons 1..4, temperament and character 1..5
+        {{{code(140), num(Code(0, 2, 3, 1, 3))}}, "DIGIT OUT OF RANGE ON LINE 282"},
+        {{{code(141), num(Code(2, 5, 3, 1, 3))}}, "DIGIT OUT OF RANGE ON LINE 284"},
+        {{{code(142), num(Code(2, 2, 6, 1, 3))}}, "DIGIT OUT OF RANGE ON LINE 286"},
+        {{{code(143), num(Code(2, 2, 3, 0, 3))}}, "DIGIT OUT OF RANGE ON LINE 288"},
+        {{{code(144), num(Code(4, 4, 5, 5, 5))}}, ""},
+        // a dragon: colour up to 5 (gold), status active or grounded
+        {{{dragon(0), " 1492 "}}, "DIGIT OUT OF RANGE ON LINE 516"},
+        {{{dragon(1), " 1691 "}}, "DIGIT OUT OF RANGE ON LINE 518"},
+        {{{dragon(2), " 0 "}}, "NUMBER OUT OF RANGE ON LINE 520"},
+        {{{dragon(110), " 1000 "}}, ""},
+        // the Pass's state as the game time can have it when the game is saved
+        {{{801, " 32767 "}, {806, " 1 "}}, "PASS AND TIME DISAGREE ON LINE 806"},
+        {{{801, " 99999.4 "}, {806, " 1 "}}, "PASS AND TIME DISAGREE ON LINE 806"},
+        {{{801, " 99999.5 "}, {806, " 1 "}}, ""},
+        {{{801, " 99999.6 "}, {806, " 0 "}}, "PASS AND TIME DISAGREE ON LINE 806"},
+        {{{801, " 99999.56 "}, {806, " 0 "}}, ""},
+        {{{801, "-.01 "}, {806, " 0 "}}, "PASS AND TIME DISAGREE ON LINE 806"},
+        {{{801, " .1 "}, {806, "-1 "}}, "PASS AND TIME DISAGREE ON LINE 806"},
+        {{{801, " .06 "}, {806, "-1 "}}, ""},
+        {{{801, "-19999 "}, {806, "-1 "}}, ""},
+    };
+    for (const Case& c : cases) {
+        auto lines = good;
+        for (const Edit& e : c.edits) lines[static_cast<std::size_t>(e.line - 1)] = e.text;
+        std::string text;
+        for (auto& l : lines) text += l + "\r\n";
+        GameState target = s.g.state;
+        target.EventCode = 7;
+        std::string before = SaveText(target);
+        std::string why = ParseSave(text, target);
+        EXPECT_EQ(why, c.refusal) << c.edits[0].line << ": " << c.edits.back().text;
+        if (why.empty()) {
+            EXPECT_EQ(SaveText(target), text) << c.edits[0].line;
+        } else {
+            EXPECT_EQ(SaveText(target), before) << c.refusal;
+            EXPECT_EQ(target.EventCode, 7);
+        }
+    }
+}
+
 // The edges of every span load: what the game can reach is never refused.
 TEST(SaveFormat, TheEdgesOfEverySpanLoad) {
     Session s("");
@@ -219,9 +301,9 @@ TEST(SaveFormat, TheEdgesOfEverySpanLoad) {
     set(1, "Abcdefgh");
     set(2, " 100000 ");
     set(4, " 199999 ");
-    set(6, " 0 ");
+    set(334, " 0 ");
     set(515, "Abcdefghth");
-    set(516, " 1999 ");
+    set(516, " 1591 ");
     set(775, "-20000 ");
     set(776, " 2.000016E+09 ");
     set(777, " 2 ");
@@ -233,7 +315,7 @@ TEST(SaveFormat, TheEdgesOfEverySpanLoad) {
     set(802, " 2000016000 ");
     set(803, " 100000 ");
     set(804, " 100 ");
-    set(806, "-1 ");
+    set(806, " 1 ");
     set(807, " 8 ");
     std::string text;
     for (auto& l : lines) text += l + "\r\n";
@@ -250,6 +332,7 @@ TEST(SaveFormat, TheWriterNeverWritesWhatTheReaderRefuses) {
     Session s("");
     s.NewGame(0);
     GameState& st = s.g.state;
+    st.PassState = 1;
     st.GameTime = 1e300;
     st.ThreadTime = INFINITY;
     st.HatchTime = -INFINITY;
@@ -267,6 +350,14 @@ TEST(SaveFormat, TheWriterNeverWritesWhatTheReaderRefuses) {
     GameState back;
     ASSERT_EQ(ParseSave(text, back), "");
     EXPECT_EQ(SaveText(back), text);
+    // A time past what the Pass's state allows is written within it.
+    for (int pass : {-1, 0}) {
+        st.PassState = static_cast<std::int16_t>(pass);
+        text = SaveText(st);
+        EXPECT_EQ(Lines(text)[800], pass < 0 ? " .07 " : " 99999.57 ");
+        ASSERT_EQ(ParseSave(text, back), "");
+        EXPECT_EQ(SaveText(back), text);
+    }
 }
 
 TEST(SaveCommands, SaveThenLoadFromTheMenu) {
@@ -367,26 +458,51 @@ TEST(SaveCommands, ASaveThatIsNotAFileCannotBeRead) {
 
 namespace {
 
-// A disk that fills up part way through the new file: the part written stays
-// behind as a full disk leaves it, and the rest goes to /dev/full, which
-// fails every write as a full disk does.
-struct FullDisk : SaveDisk {
-    Result write(const std::string& path, const std::string& text) override {
-        std::ofstream(path, std::ios::binary) << text.substr(0, 100);
-        return SaveDisk::write("/dev/full", text);
+// The real disk, watched: every step is noted as it is called, and the step
+// named in `failAt` fails, leaving what a failing disk leaves (a write that
+// fails has put the first 100 bytes into the file).
+struct WatchedDisk : SaveDisk {
+    FileSaveDisk real;
+    std::string failAt;
+    std::vector<std::string> calls;
+    std::vector<std::string> made;  // what create() gave
+
+    bool Fails(const char* step) {
+        calls.emplace_back(step);
+        return failAt == step;
     }
-};
-
-// A folder that refuses new files; used where the test runs with the power
-// to write into any folder, when taking the folder's write permission away
-// does not stop it.
-struct ClosedFolder : SaveDisk {
-    Result write(const std::string&, const std::string&) override { return Result::NotMade; }
-};
-
-// The new file is written, but cannot take the old one's place.
-struct StuckRename : SaveDisk {
-    bool replace(const std::string&, const std::string&) override { return false; }
+    LockResult lock(const std::string& folder) override {
+        return Fails("lock") ? LockResult::Failed : real.lock(folder);
+    }
+    void unlock() override {
+        calls.emplace_back("unlock");
+        real.unlock();
+    }
+    std::string create(const std::string& folder, const std::string& stem) override {
+        if (Fails("create")) return {};
+        made.push_back(real.create(folder, stem));
+        return made.back();
+    }
+    bool write(const std::string& text) override {
+        if (Fails("write")) {
+            (void)real.write(text.substr(0, 100));
+            return false;
+        }
+        return real.write(text);
+    }
+    bool sync() override { return !Fails("sync") && real.sync(); }
+    bool close() override {
+        bool closed = real.close();
+        return !Fails("close") && closed;
+    }
+    bool rename(const std::string& from, const std::string& to) override {
+        return !Fails("rename") && real.rename(from, to);
+    }
+    bool syncFolder(const std::string& folder) override { return !Fails("syncFolder") && real.syncFolder(folder); }
+    void remove(const std::string& path) override {
+        calls.emplace_back("remove");
+        real.remove(path);
+    }
 };
 
 bool CanWriteInto(const std::string& dir) {
@@ -396,55 +512,115 @@ bool CanWriteInto(const std::string& dir) {
     return made;
 }
 
+// The files a save of letter c may leave beside its own.
+std::vector<std::string> Leftovers(const std::string& dir) {
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (name != "vael_c.sav" && name.rfind("vael_c.sav", 0) == 0) left.push_back(name);
+    }
+    return left;
+}
+
 }  // namespace
 
+// A save is written whole to a new file of its own, synced, renamed over the
+// old one and the folder synced, all with the folder locked: so a save that
+// the game calls done outlasts a power cut at once after.
+TEST(SaveCommands, ASaveIsSyncedThenRenamedThenTheFolderSynced) {
+    Session s(Script({"type c", "enter", "screen", "type c", "enter", "screen"}));
+    s.NewGame(0);
+    std::string dir = s.paths().saveDir;
+    // Left by a game that died saving; and a folder where the old temporary
+    // file stood, which no longer stands in the way.
+    WriteFile(dir + "/vael_c.sav.4242-7.tmp", "half a save");
+    std::filesystem::create_directory(dir + "/vael_c.sav.tmp");
+    WatchedDisk disk;
+    std::string first, second;
+    s.Run([&](Game& g) {
+        SaveGame(g, disk);
+        first = ReadFileText(dir + "/vael_c.sav");
+        g.state.WeyrsecondCount = 4;
+        SaveGame(g, disk);
+        second = ReadFileText(dir + "/vael_c.sav");
+    });
+    const std::vector<std::string> one = {"lock", "create", "write", "sync", "close", "rename", "syncFolder", "unlock"};
+    std::vector<std::string> both = one;
+    both.insert(both.end(), one.begin(), one.end());
+    EXPECT_EQ(disk.calls, both);
+    ASSERT_EQ(disk.made.size(), 2u);
+    EXPECT_NE(disk.made[0], disk.made[1]);
+    for (const auto& m : disk.made) {
+        EXPECT_EQ(std::filesystem::path(m).parent_path(), std::filesystem::path(dir)) << m;
+        EXPECT_EQ(std::filesystem::path(m).filename().string().rfind("vael_c.sav.", 0), 0u) << m;
+    }
+    s.g.state.WeyrsecondCount = 0;
+    EXPECT_EQ(first, SaveText(s.g.state));
+    s.g.state.WeyrsecondCount = 4;
+    EXPECT_EQ(second, SaveText(s.g.state));
+    EXPECT_EQ(Leftovers(dir), std::vector<std::string>{"vael_c.sav.tmp"});
+    EXPECT_EQ(s.row(0, 8), "");  // nothing more than the banner
+    EXPECT_EQ(s.host().recordedAudio().bells.size(), 0u);
+}
+
 // Whatever the disk does, a save that fails says why, and the previous save
-// of its letter is left whole.
+// of its letter is left whole; nothing of the new file is left behind.
 TEST(SaveCommands, AFailedSaveLeavesThePreviousSaveWhole) {
     namespace fs = std::filesystem;
-    enum Setup { TmpIsAFolder, FolderNotWritable, DiskFull, SaveIsAFolder, RenameFails };
     struct Case {
-        Setup setup;
+        const char* failAt;   // the step of the disk that fails
+        const char* setup;    // or what stands in the folder
+        const char* heading;  // the line above the reason
         const char* why;
     } cases[] = {
-        {TmpIsAFolder, "THE SAVE FOLDER CANNOT BE WRITTEN"}, {FolderNotWritable, "THE SAVE FOLDER CANNOT BE WRITTEN"},
-        {DiskFull, "THE DISK IS FULL OR FAILING"},           {SaveIsAFolder, "IT IS NOT A FILE"},
-        {RenameFails, "THE OLD SAVE CANNOT BE REPLACED"},
+        {"lock", "", "CANNOT SAVE VAEL_C.SAV:", "THE SAVE FOLDER CANNOT BE WRITTEN"},
+        {"", "locked", "CANNOT SAVE VAEL_C.SAV:", "ANOTHER GAME IS STILL SAVING"},
+        {"create", "", "CANNOT SAVE VAEL_C.SAV:", "THE SAVE FOLDER CANNOT BE WRITTEN"},
+        {"", "read-only", "CANNOT SAVE VAEL_C.SAV:", "THE SAVE FOLDER CANNOT BE WRITTEN"},
+        {"write", "", "CANNOT SAVE VAEL_C.SAV:", "THE DISK IS FULL OR FAILING"},
+        {"sync", "", "CANNOT SAVE VAEL_C.SAV:", "THE DISK IS FULL OR FAILING"},
+        {"close", "", "CANNOT SAVE VAEL_C.SAV:", "THE DISK IS FULL OR FAILING"},
+        {"", "a folder", "CANNOT SAVE VAEL_C.SAV:", "IT IS NOT A FILE"},
+        {"rename", "", "CANNOT SAVE VAEL_C.SAV:", "THE OLD SAVE CANNOT BE REPLACED"},
+        // The new save is in place; only the disk's word for it is missing.
+        {"syncFolder", "", "VAEL_C.SAV IS SAVED, BUT", "THE DISK DID NOT CONFIRM IT"},
     };
     for (const Case& c : cases) {
-        if (c.setup == DiskFull && !fs::exists("/dev/full")) continue;
+        std::string setup = c.setup;
         Session s(Script({"type c", "enter", "screen"}));
         s.NewGame(0);
         std::string dir = s.paths().saveDir, path = dir + "/vael_c.sav", kept = path;
-        SaveDisk real;
-        FullDisk full;
-        ClosedFolder closed;
-        StuckRename stuck;
-        SaveDisk* disk = &real;
-        if (c.setup == SaveIsAFolder) {
+        WatchedDisk disk;
+        disk.failAt = c.failAt;
+        disk.real.lockPatienceSeconds = 0.05;
+        FileSaveDisk otherGame;
+        if (setup == "a folder") {
             fs::create_directory(path);
             kept = path + "/inside";
         }
         WriteFile(kept, "the old save");
-        if (c.setup == TmpIsAFolder) fs::create_directory(path + ".tmp");
-        if (c.setup == FolderNotWritable) {
-            fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-            if (CanWriteInto(dir)) disk = &closed;
+        if (setup == "locked") {
+            ASSERT_EQ(otherGame.lock(dir), SaveDisk::LockResult::Held);
         }
-        if (c.setup == DiskFull) disk = &full;
-        if (c.setup == RenameFails) disk = &stuck;
-        s.Run([&](Game& g) { SaveGame(g, *disk); });
+        if (setup == "read-only") {
+            fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+            // Where the test may write into any folder, the disk says it cannot.
+            if (CanWriteInto(dir)) disk.failAt = "create";
+        }
+        s.Run([&](Game& g) { SaveGame(g, disk); });
+        otherGame.unlock();
         fs::permissions(dir, fs::perms::owner_all);
-        EXPECT_EQ(ReadFileText(kept), "the old save") << c.why;
+        const bool inPlace = std::string(c.failAt) == "syncFolder";
+        EXPECT_EQ(ReadFileText(kept), inPlace ? SaveText(s.g.state) : "the old save") << c.why;
         EXPECT_EQ(s.row(0, 7), "SAVING VAEL_C.SAV");
-        EXPECT_EQ(s.row(0, 8), "CANNOT SAVE VAEL_C.SAV:");
+        EXPECT_EQ(s.row(0, 8), c.heading);
         EXPECT_EQ(s.row(0, 9), c.why);
         EXPECT_EQ(s.host().recordedAudio().bells.size(), 2u);
-        // Nothing of the new file is left behind; a folder in its way stays.
-        EXPECT_FALSE(fs::is_regular_file(path + ".tmp")) << c.why;
-        if (c.setup == TmpIsAFolder) {
-            EXPECT_TRUE(fs::is_directory(path + ".tmp"));
-        }
+        EXPECT_EQ(Leftovers(dir), std::vector<std::string>{}) << c.why;
+        // The lock is let go however the save ended.
+        FileSaveDisk next;
+        next.lockPatienceSeconds = 0;
+        EXPECT_EQ(next.lock(dir), SaveDisk::LockResult::Held) << c.why;
     }
 }
 

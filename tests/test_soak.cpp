@@ -15,6 +15,7 @@
 
 #include "core/clock.h"
 #include "core/farewell.h"
+#include "core/saveload.h"
 #include "core/startup.h"
 #include "tests/harness.h"
 #include "tools/soak/invariants.h"
@@ -250,6 +251,66 @@ TEST(SoakRuns, FindingsComeWithAScriptToTheirMoment) {
     }
 }
 
+// The screen checks, with a drawing fault planted where the clock draws the
+// date: the first wait of the clock after its first tick finds it, and names
+// the row as it reads and as it should.
+TEST(SoakRuns, ADateDrawnAstrayIsFound) {
+    for (std::uint64_t seed : {3u, 8u}) {
+        TempDir saves;
+        soak::RunOptions o;
+        o.dataDir = KORVANTH_SOURCE_DATA_DIR;
+        o.saveDir = saves.path();
+        o.maxSessions = 1;
+        o.atWait = PlantDateFault;
+        soak::RunResult r = RunOne(seed, o);
+        EXPECT_EQ(r.outcome, soak::RunResult::Violation) << seed;
+        EXPECT_NE(r.what.find("on the screen: while the clock runs"), std::string::npos) << r.what;
+        EXPECT_NE(r.what.find("row 25 reads \"        DAY "), std::string::npos) << r.what;
+        EXPECT_NE(r.what.find(", not \"       DAY "), std::string::npos) << r.what;
+    }
+}
+
+// A run planned to answer RELOAD loads a save another run left in the pool
+// (now and then changed, and always one the loader takes), and leaves its
+// own saves there when it ends.
+TEST(SoakRuns, ARunLoadsASaveAnotherRunLeft) {
+    Session maker("");
+    maker.NewGame(12);
+    maker.g.state.CharacterTable[0].name = "P'ool";
+    int fromPool = 0, tried = 0;
+    for (std::uint64_t seed = 1; seed < 400 && fromPool < 2 && tried < 8; ++seed) {
+        if (!PlanRun(seed).reload) continue;
+        ++tried;
+        TempDir pool, saves, start;
+        std::ofstream(fs::path(pool.path()) / "7-vael_b.sav", std::ios::binary) << SaveText(maker.g.state);
+        soak::RunOptions o;
+        o.dataDir = KORVANTH_SOURCE_DATA_DIR;
+        o.saveDir = saves.path();
+        o.startSavesDir = start.path() + "/saves";
+        o.maxSessions = 1;
+        o.savePool = pool.path();
+        soak::RunResult r = RunOne(seed, o);
+        ASSERT_EQ(r.outcome, soak::RunResult::Ended) << seed << ": " << r.what;
+        if (r.loadedKind < 2) continue;
+        ++fromPool;
+        EXPECT_EQ(r.loaded.rfind("the save 7-vael_b.sav of another run", 0), 0u) << r.loaded;
+        // What the session found in its folder is the pool's save, or a
+        // changed copy of it, and the loader takes it.
+        std::string found =
+            ReadFileText(fs::path(o.startSavesDir) / (std::string("vael_") + PlanRun(seed).reloadLetter + ".sav"));
+        GameState st;
+        EXPECT_EQ(ParseSave(found, st), "") << seed;
+        EXPECT_EQ(st.CharacterTable[0].name, "P'ool") << seed;
+        EXPECT_EQ(found == SaveText(maker.g.state), r.loadedKind == 2) << seed;
+        // The run's own saves went to the pool.
+        bool left = false;
+        for (const auto& f : fs::directory_iterator(pool.path()))
+            left |= f.path().filename().string().rfind(std::to_string(seed) + "-", 0) == 0;
+        EXPECT_TRUE(left) << seed;
+    }
+    EXPECT_EQ(fromPool, 2);
+}
+
 // The soak program itself, with a fault planted in one of its runs: a run
 // that dies or freezes is counted, its script (kept as it went) written
 // down, and the replay in korvanth tells that the fault is not the game's.
@@ -292,4 +353,30 @@ TEST(SoakProgram, ARunThatDiesOrFreezesIsReportedWithItsScript) {
         for (const auto& s : steps) given += s.kind == ScriptStep::Key || s.kind == ScriptStep::Wait;
         EXPECT_EQ(given, 40u);
     }
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVANTH_TEST_LEAK_CHECK 1
+#endif
+#endif
+#if !defined(KORVANTH_TEST_LEAK_CHECK) && defined(__SANITIZE_ADDRESS__)
+#define KORVANTH_TEST_LEAK_CHECK 1
+#endif
+
+// Built with the sanitizers, each run is checked for leaks before it ends:
+// a leak planted in one run is reported with LeakSanitizer's own words.
+TEST(SoakProgram, ALeakIsReportedWhenBuiltWithTheSanitizers) {
+#ifndef KORVANTH_TEST_LEAK_CHECK
+    GTEST_SKIP() << "not built with AddressSanitizer";
+#else
+    TempDir out;
+    Shell sh = RunShell(std::string("KORVANTH_SOAK_FAULT=leak:5:40 '") + KORVANTH_SOAK_BINARY +
+                        "' --runs 1 --seed 5 --sessions 2 --sample 0 --no-replay --out '" + out.path() + "' 2>&1");
+    EXPECT_EQ(WEXITSTATUS(sh.status), 1) << sh.out;
+    EXPECT_NE(sh.out.find("crash seed 5: LeakSanitizer: memory leaked"), std::string::npos) << sh.out;
+    EXPECT_NE(ReadFileText(fs::path(out.path()) / "seed-5.txt").find("ERROR: LeakSanitizer: detected memory leaks"),
+              std::string::npos);
+    EXPECT_NE(sh.out.find("runs 1 crashes 1 hangs 0 violations 0"), std::string::npos) << sh.out;
+#endif
 }

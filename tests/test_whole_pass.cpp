@@ -38,6 +38,7 @@ Routines TheseScenes() {
 void BestStanding(GameState& st) {
     for (int i = 120; i <= 165; ++i) {
         auto& c = st.CharacterTable[static_cast<std::size_t>(i)];
+        if (c.name.empty()) continue;  // a slot left vacant holds no regard
         if (i >= 130 && i <= 134)
             c.AttributeCode = c.AttributeCode % 10000 + 190000;
         else

@@ -20,4 +20,5 @@ mergeInto(LibraryManager.library, {
   korvanth_bell: function () { Module.korvanth.bell(); },
   korvanth_audio_available: function () { return Module.korvanth.audioAvailable() ? 1 : 0; },
   korvanth_finished: function () { Module.korvanth.finished(); },
+  korvanth_announce: function (text) { Module.korvanth.announce(UTF8ToString(text)); },
 });

@@ -264,7 +264,24 @@ void Console::startTicks() {
     lastWake_ = nextTick_;
     lastChange_ = -kInfinity;
     tickGeneration_ = screen_.generation();
+    ticksAwaited_ = 0;
 }
+
+namespace {
+
+// Says what the console waits for while it waits, however the wait ends.
+class WaitingFor {
+public:
+    WaitingFor(Console::Waiting& waiting, Console::Waiting what) : waiting_(waiting) { waiting_ = what; }
+    ~WaitingFor() { waiting_ = Console::Waiting::Other; }
+    WaitingFor(const WaitingFor&) = delete;
+    WaitingFor& operator=(const WaitingFor&) = delete;
+
+private:
+    Console::Waiting& waiting_;
+};
+
+}  // namespace
 
 void Console::awaitTick() {
     if (watcher_ && --ticksToWatch_ <= 0) {
@@ -276,7 +293,11 @@ void Console::awaitTick() {
         tickGeneration_ = screen_.generation();
         lastChange_ = lastTickDue_;
     }
-    lastTickDue_ = awaitDue(nextTick_, tickLen_, tickBatch_, true);
+    {
+        WaitingFor w(waiting_, Waiting::Tick);
+        lastTickDue_ = awaitDue(nextTick_, tickLen_, tickBatch_, true);
+    }
+    ++ticksAwaited_;
 }
 
 void Console::startSteps(StepPace& pace) {
@@ -290,6 +311,7 @@ void Console::startSteps(StepPace& pace) {
 
 void Console::awaitStep(StepPace& pace) {
     caret_ = pace.caret;
+    WaitingFor w(waiting_, Waiting::Step);
     awaitDue(pace.next, pace.period / speed_, stepBatch_, false);
 }
 

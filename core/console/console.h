@@ -140,6 +140,13 @@ public:
     // when the pace first started.
     void startSteps(StepPace& pace);
     void awaitStep(StepPace& pace);
+    // What the console waits for at this moment, for a watcher of the screen
+    // (the soak's checks, which run from inside the Host's waits): the
+    // clock's next tick, the next step of a schedule, or anything else; and
+    // how many ticks of the present run of ticks have been awaited before.
+    enum class Waiting { Other, Tick, Step };
+    Waiting waiting() const { return waiting_; }
+    std::uint64_t ticksAwaited() const { return ticksAwaited_; }
     // Loops per second of an empty loop, timed on the Host's clock. Nothing
     // depends on the figure; it is never 0.
     std::int32_t measureLoopsPerSecond();
@@ -212,6 +219,8 @@ private:
     double lastChange_;
     double lastTickDue_ = 0;
     std::uint64_t tickGeneration_ = 0;
+    Waiting waiting_ = Waiting::Other;
+    std::uint64_t ticksAwaited_ = 0;
     double lastPresent_ = -1;
     std::uint64_t presentedGeneration_ = 0;
     // Where the player sees the cursor, and what the Host was told last.

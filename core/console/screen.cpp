@@ -18,10 +18,13 @@ void Screen::clear() {
     row_ = 1;
     col_ = 1;
     pendingWrap_ = false;
+    ++clears_;
+    for (auto& n : rowClears_) ++n;
     touch();
 }
 
 void Screen::clearWindow() {
+    for (int r = winTop_; r <= winBottom_; ++r) ++rowClears_[static_cast<std::size_t>(r - 1)];
     for (int r = winTop_; r <= winBottom_; ++r)
         for (int c = 1; c <= kMaxColumns; ++c)
             cells_[index(r, c)] = Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};

@@ -37,6 +37,12 @@ public:
     // Grows whenever a cell, the cursor or the width changes; a Host compares
     // it to know whether anything needs drawing.
     std::uint64_t generation() const { return generation_; }
+    // Grows at every clear of the whole screen (a width set clears too), so
+    // an observer can tell a new screen from one drawn over.
+    std::uint64_t clears() const { return clears_; }
+    // Grows at every clear that blanks row `row` (of the screen or of a
+    // window holding it): a row cleared and written again is a new row.
+    std::uint64_t rowClears(int row) const { return rowClears_[static_cast<std::size_t>(row - 1)]; }
 
     // 40 or 80 columns; clears the screen and resets the window.
     void setWidth(int columns);
@@ -82,6 +88,8 @@ private:
     int winTop_ = 1;
     int winBottom_ = kRows;
     std::uint64_t generation_ = 1;
+    std::uint64_t clears_ = 0;
+    std::array<std::uint64_t, kRows> rowClears_{};
 };
 
 // The Unicode text of a CP437 character as the game uses them: the block

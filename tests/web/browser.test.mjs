@@ -374,21 +374,81 @@ test('a new game: the questions, the menu and a command, as the terminal game sh
   await waitForScreen(/ENTER COMMAND:/);
 });
 
-test('the screen text announces new lines, not the ticking date', async () => {
-  const live = await page.$eval('#screen-text', (e) => [e.getAttribute('aria-live'), e.getAttribute('aria-relevant')]);
-  assert.deepEqual(live, ['polite', 'additions']);
-  const before = await page.evaluate(() => {
-    window.dateRow = document.querySelector('#screen-text').children[24];
-    window.menuRow = document.querySelector('#screen-text').children[3];
-    return window.dateRow.textContent;
+// ---- What a screen reader hears -------------------------------------------------------
+// The live region (#screen-news) gets what the game announces; the rules are
+// the line mode's (platform/screen_news.h). A recorder keeps each addition
+// with its time; ARIA snapshots show the region as the accessibility tree
+// holds it, over time.
+
+// From now on, every announcement with its time (ms) in window.heard.
+async function recordNews(p = page) {
+  await p.evaluate(() => {
+    window.heard = [];
+    if (window.newsWatch) window.newsWatch.disconnect();
+    window.newsWatch = new MutationObserver((records) => {
+      for (const r of records) {
+        for (const n of r.addedNodes) {
+          window.heard.push({ t: performance.now(), text: Array.from(n.children).map((c) => c.textContent).join('\n') });
+        }
+      }
+    });
+    window.newsWatch.observe(document.getElementById('screen-news'), { childList: true });
   });
-  await page.waitForFunction((t) => window.dateRow.textContent !== t, before, { timeout: 5000, polling: 50 });
-  // The same node, changed in place: the region leaves it unannounced.
-  assert.ok(await page.evaluate(() => window.dateRow.isConnected && window.menuRow.isConnected));
+}
+
+const news = (p = page) => p.evaluate(() => window.heard.map((n) => n.text));
+const region = (p = page) => p.locator('#screen-news').ariaSnapshot();
+
+async function waitForNews(pattern, timeout = 20000, p = page) {
+  try {
+    await p.waitForFunction((src) => window.heard.some((n) => new RegExp(src, 'm').test(n.text)), pattern.source,
+                            { timeout, polling: 50 });
+  } catch (e) {
+    throw new Error(`nothing announced ${pattern} in ${timeout} ms; announced:\n${(await news(p)).join('\n--\n')}`);
+  }
+}
+
+// At most one announcement a second, by the game's clock; the observer
+// that notes them may run a frame late.
+async function assertPaced(p = page) {
+  const times = await p.evaluate(() => window.heard.map((n) => n.t));
+  for (let i = 1; i < times.length; ++i) {
+    assert.ok(times[i] - times[i - 1] >= 950, `two announcements ${Math.round(times[i] - times[i - 1])} ms apart`);
+  }
+}
+
+// The region's snapshots every `every` ms until `done()` holds or `ms` pass.
+async function snapshotsUntil(done, ms, every = 250, p = page) {
+  const seen = [];
+  const until = Date.now() + ms;
+  while (Date.now() < until) {
+    const s = await region(p);
+    if (seen[seen.length - 1] !== s) seen.push(s);
+    if (await done()) break;
+    await p.waitForTimeout(every);
+  }
+  return seen;
+}
+
+const count = (text, what) => text.split(what).length - 1;
+
+test('the live region announces a new screen, not the ticking date', async () => {
+  const live = await page.$eval('#screen-news', (e) => [e.getAttribute('role'), e.getAttribute('aria-live'),
+                                                        e.getAttribute('aria-relevant')]);
+  assert.deepEqual(live, ['log', 'polite', 'additions']);
+  assert.equal(await page.$eval('#screen-text', (e) => e.getAttribute('aria-live')), null);
+  await recordNews();
+  await page.waitForTimeout(1100);  // what the last command gathered is due
+  await recordNews();
+  const date = dateUnits(await screenText());
+  await page.waitForFunction((t) => {
+    const m = /DAY +(\d+)\. *(\d+)\. *(\d+)/.exec(document.getElementById('screen-text').textContent.split('\n')[24]);
+    return m && Number(m[3]) * 2000 + Number(m[2]) * 20 + Number(m[1]) !== t;
+  }, date, { timeout: 5000, polling: 50 });
+  assert.deepEqual(await news(), []);  // the date moved, unannounced
   await page.keyboard.press('2');
   await page.keyboard.press('Enter');
-  await waitForScreen(/^DRAGONWING STATUS:/);
-  assert.ok(await page.evaluate(() => !window.menuRow.isConnected));  // replaced: announced
+  await waitForNews(/DRAGONWING STATUS:/);
   await page.keyboard.press('x');
   await waitForScreen(/ENTER COMMAND:/);
 });
@@ -556,6 +616,98 @@ test('a damaged upload is refused by the game\'s loader and the save it would re
   await download.saveAs(back);
   assert.deepEqual(readFileSync(back), good);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+});
+
+test('the screen reader hears the opening once: its title, no sweeps, a name typed never', async () => {
+  await openPage();
+  await recordNews();
+  await page.keyboard.press('Space');
+  const snapshots = await snapshotsUntil(async () => /PRESS <ESCAPE> TO BEGIN/.test(await screenText()), 20000);
+  await page.waitForTimeout(1100);  // what was gathered last is due
+  snapshots.push(await region());
+  const heard = (await news()).join('\n');
+  console.log(`the opening: ${(await news()).length} announcements, ${snapshots.length} states of the region`);
+  assert.equal(count(heard, 'EMBERWRIGHT GAMEWORK'), 1, heard);
+  assert.equal(count(heard, 'PRESENTS'), 1, heard);
+  assert.ok(!heard.includes('\u2588'), 'a sweep of blocks was announced');
+  assert.ok((await news()).length <= 4, heard);
+  const last = snapshots[snapshots.length - 1];
+  assert.match(last, /paragraph: EMBERWRIGHT GAMEWORK/);
+  assert.match(last, /paragraph: "?PRESS <ESCAPE> TO BEGIN:/);
+  assert.equal(count(heard, 'PRESS <ESCAPE> TO BEGIN:'), 1, heard);
+  await assertPaced();
+
+  // A name being typed: the question is announced, the typing never.
+  await page.keyboard.press('Escape');
+  await waitForNews(/YOUR NAME:/);
+  await page.waitForTimeout(1100);
+  const asked = await region();
+  const before = (await news()).length;
+  await page.keyboard.type("J'xen", { delay: 150 });
+  await page.waitForTimeout(1500);
+  assert.equal((await news()).length, before, (await news()).slice(before).join('\n--\n'));
+  assert.equal(await region(), asked);
+  await page.keyboard.press('Enter');
+  await waitForNews(/DRAGON'S NAME:/);
+  assert.ok(!(await news()).join('\n').includes("J'xen"));
+  await answer('quilth');
+  await waitForScreen(/^TIME:/);
+  await answer('0');
+  await waitForScreen(/PRESS ANY KEY TO BEGIN/);
+  await page.keyboard.press('x');
+  await waitForNews(/ENTER COMMAND:/);
+  await assertPaced();
+});
+
+test('the menu at rest for 20 s announces nothing', async () => {
+  await page.waitForTimeout(1100);
+  const atRest = await region();
+  const before = (await news()).length;
+  const date = dateUnits(await screenText());
+  await page.waitForTimeout(20000);
+  assert.ok(dateUnits(await screenText()) > date, 'the clock ran');
+  assert.equal((await news()).length, before, (await news()).slice(before).join('\n--\n'));
+  assert.equal(await region(), atRest);
+});
+
+test('a hatching\'s counts are announced as they change', async () => {
+  // Seed 6 lays a clutch first; at five times the pace it comes in seconds.
+  await openPage('?seed=6&speed=5');
+  await newGameToMenu();
+  await recordNews();
+  await waitForScreen(/lays a clutch/, 60000);
+  await page.keyboard.press('x');
+  await waitForScreen(/Hatching at/, 60000);
+  const snapshots = await snapshotsUntil(async () => /End of Hatching/.test(await screenText()), 60000);
+  await page.waitForTimeout(1100);
+  snapshots.push(await region());
+  const heard = (await news()).join('\n');
+  const eggs = new Set([...heard.matchAll(/(\d+) +molted eggs? begins? to rock/g)].map((m) => m[1]));
+  assert.ok(eggs.size >= 2, `the egg count was announced as ${[...eggs]}:\n${heard}`);
+  assert.match(heard, /candidates? presented for Impression/);
+  assert.ok(snapshots.some((s) => /paragraph: .*molted egg/.test(s)), snapshots.join('\n'));
+  assert.match(snapshots[snapshots.length - 1], /paragraph: End of Hatching/);
+  await assertPaced();
+  await page.keyboard.press('x');
+  await waitForScreen(/ENTER COMMAND:/);
+});
+
+test('a Threadfall\'s counts are announced, its flashing name once', async () => {
+  // Seed 36 meets Thread first; at five times the pace the fall runs some 15 s.
+  await openPage('?seed=36&speed=5');
+  await newGameToMenu();
+  await recordNews();
+  await waitForScreen(/Threadfall at/, 60000);
+  const snapshots = await snapshotsUntil(async () => /END OF THREADFALL/.test(await screenText()), 120000, 500);
+  await page.waitForTimeout(1100);
+  const heard = (await news()).join('\n');
+  assert.equal((heard.match(/^THREADFALL$/gm) || []).length, 1, heard);
+  const levels = new Set([...heard.matchAll(/LEVEL 3 - (\d+)/g)].map((m) => m[1]));
+  assert.ok(levels.size >= 3, `the Thread at level 3 was announced as ${[...levels]}:\n${heard}`);
+  assert.match(heard, /of Wing \d/);
+  assert.ok(snapshots.some((s) => /paragraph: .*LEVEL 3 - \d+/.test(s)), snapshots.join('\n'));
+  console.log(`a Threadfall: ${(await news()).length} announcements`);
+  await assertPaced();
 });
 
 test('the speed parameter scales the pace', async () => {

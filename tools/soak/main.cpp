@@ -36,6 +36,21 @@
 #include "core/event_codes.h"
 #include "tools/soak/soak_run.h"
 
+// A build with AddressSanitizer (or LeakSanitizer alone) checks each run for
+// leaks before it ends: a forked run ends with _exit, which LeakSanitizer's
+// own check at the end of a program never sees.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define KORVANTH_SOAK_LEAK_CHECK 1
+#endif
+#endif
+#if !defined(KORVANTH_SOAK_LEAK_CHECK) && defined(__SANITIZE_ADDRESS__)
+#define KORVANTH_SOAK_LEAK_CHECK 1
+#endif
+#ifdef KORVANTH_SOAK_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #ifndef KORVANTH_SOURCE_DATA_DIR
 #define KORVANTH_SOURCE_DATA_DIR "data"
 #endif
@@ -69,6 +84,10 @@ const char* const kUsage =
     "                    last session (--screens N: a screen every N steps)\n"
     "  --sessions N      sessions a game may take: each lost mating flight\n"
     "                    starts one that reloads the save before it (default 300)\n"
+    "  --sample N        replay the last session of one game in N in korvanth,\n"
+    "                    which must end on the same screen (default 25; 0: none)\n"
+    "  --plant-date-fault  draw the date one column astray at every wait of the\n"
+    "                    clock (a planted fault the checks must find)\n"
     "\n"
     "The last line reads 'runs N crashes C hangs H violations V'; the exit\n"
     "status is 1 when C + H + V is not 0, 2 for a usage error.\n";
@@ -86,6 +105,8 @@ struct Options {
     std::optional<std::uint64_t> printScript;
     int sessions = 300;
     int screens = 0;
+    int sample = 25;
+    bool plantDateFault = false;
 };
 
 std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
@@ -108,6 +129,10 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
             o.verbose = true;
             continue;
         }
+        if (a == "--plant-date-fault") {
+            o.plantDateFault = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             std::cerr << "korvanth-soak: "
                       << (a.rfind("--", 0) == 0 ? "option " + a + " needs a value" : "unknown argument " + a) << "\n";
@@ -128,6 +153,9 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
             o.jobs = static_cast<unsigned>(x);
         } else if (a == "--timeout") {
             ok = number(v, 1, 1e6, o.timeout);
+        } else if (a == "--sample") {
+            ok = number(v, 0, 1e9, x) && x == std::floor(x);
+            o.sample = static_cast<int>(x);
         } else if (a == "--sessions" || a == "--screens") {
             ok = number(v, a == "--sessions" ? 1 : 0, 1e6, x) && x == std::floor(x);
             (a == "--sessions" ? o.sessions : o.screens) = static_cast<int>(x);
@@ -177,6 +205,7 @@ std::string Record(const RunResult& r) {
       << r.startGameTime << ' ' << r.sessions << ' ' << r.lostFlights << ' ' << r.hopeless << ' ' << r.bands << ' '
       << r.played;
     for (auto e : r.events) o << ' ' << e;
+    o << ' ' << r.loadedKind;
     o << '\t' << Flat(r.what) << '\n';
     return o.str();
 }
@@ -189,6 +218,7 @@ bool ParseRecord(const std::string& line, RunResult& r) {
     in >> outcome >> r.steps >> r.commands >> r.checks >> r.reachedEnd >> r.gameOver >> r.plannedEsc >> r.hitBudget >>
         r.gameTime >> r.startGameTime >> r.sessions >> r.lostFlights >> r.hopeless >> r.bands >> r.played;
     for (auto& e : r.events) in >> e;
+    in >> r.loadedKind;
     if (!in) return false;
     r.outcome = static_cast<RunResult::Outcome>(outcome);
     r.what = line.substr(tab + 1);
@@ -218,9 +248,9 @@ std::string FirstReportLine(const std::string& err) {
     return first;
 }
 
-// KORVANTH_SOAK_FAULT=crash:SEED:STEP or hang:SEED:STEP makes the run of SEED
-// crash or freeze at that step: how the soak's own handling of a dying or
-// frozen run is tested.
+// KORVANTH_SOAK_FAULT=crash:SEED:STEP, hang:SEED:STEP or leak:SEED:STEP makes
+// the run of SEED crash, freeze or lose memory at that step: how the soak's
+// own handling of a dying, frozen or leaking run is tested.
 std::function<void(std::uint64_t)> PlantedFault(std::uint64_t seed) {
     const char* env = std::getenv("KORVANTH_SOAK_FAULT");
     if (!env) return {};
@@ -228,10 +258,17 @@ std::function<void(std::uint64_t)> PlantedFault(std::uint64_t seed) {
     unsigned long long s = 0, step = 0;
     char kind[8] = {};
     if (std::sscanf(spec.c_str(), "%7[a-z]:%llu:%llu", kind, &s, &step) != 3 || s != seed) return {};
-    bool crash = std::string(kind) == "crash";
-    return [crash, step](std::uint64_t taken) {
+    bool crash = std::string(kind) == "crash", leak = std::string(kind) == "leak";
+    return [crash, leak, step](std::uint64_t taken) {
         if (taken != step) return;
         if (crash) ::raise(SIGSEGV);
+        if (leak) {
+            // Memory no one will ever free, and no pointer left to it.
+            volatile char* lost = new char[4096];
+            lost[0] = 1;
+            lost = nullptr;
+            return;
+        }
         volatile bool forever = true;
         while (forever) {
         }
@@ -261,6 +298,8 @@ public:
         char tmpl[] = "/tmp/korvanth-soak-XXXXXX";
         if (!mkdtemp(tmpl)) throw std::runtime_error("cannot make a scratch folder in /tmp");
         scratch_ = tmpl;
+        pool_ = scratch_ / "pool";
+        fs::create_directories(pool_);
     }
     ~Soak() {
         std::error_code ec;
@@ -334,12 +373,24 @@ private:
             ro.traceFd = trace;
             ro.beforeStep = PlantedFault(seed);
             ro.chronicle = true;
+            if (o_.plantDateFault) ro.atWait = PlantDateFault;
+            ro.savePool = pool_.string();
             std::string record;
             try {
                 RunResult r = RunOne(seed, ro);
+#ifdef KORVANTH_SOAK_LEAK_CHECK
+                // Its report goes to the run's error output, kept with the finding.
+                if (r.outcome == RunResult::Ended && __lsan_do_recoverable_leak_check() != 0) {
+                    r.outcome = RunResult::Crash;
+                    r.what = "LeakSanitizer: memory leaked (its report is in what the run printed)";
+                }
+#endif
                 if (r.outcome != RunResult::Ended) {
                     WriteFile(c.trace.string() + ".found", r.script);
                     WriteFile(c.trace.string() + ".screen", r.screen);
+                } else if (Sampled(seed)) {
+                    WriteFile(c.trace.string() + ".sample", r.script);
+                    WriteFile(c.trace.string() + ".final", r.finalScreen);
                 }
                 record = Record(r);
             } catch (const std::exception& e) {
@@ -390,6 +441,29 @@ private:
             r.script = korvanth::ReadWholeFile(c.trace.string() + ".found").value_or("");
             r.screen = korvanth::ReadWholeFile(c.trace.string() + ".screen").value_or("");
         }
+        if (r.outcome == RunResult::Ended && parsed && Sampled(c.seed)) {
+            // The session as korvanth --script plays it must end on the screen
+            // the soak's own play of it ended on.
+            ++sampled_;
+            std::string printed, complaint;
+            int st = 0;
+            bool timedOut = false;
+            fs::path script = c.trace.string() + ".sample";
+            if (RunKorvanth(script, c.start, printed, complaint, st, timedOut)) {
+                std::size_t last = printed.rfind("@screen\n");
+                std::string screen = last == std::string::npos ? "" : printed.substr(last);
+                if (!timedOut && WIFEXITED(st) &&
+                    screen == korvanth::ReadWholeFile(c.trace.string() + ".final").value_or("")) {
+                    ++sampledSame_;
+                } else {
+                    r.outcome = RunResult::Violation;
+                    r.what = "its last session, replayed in korvanth, ended on another screen (" +
+                             (timedOut ? std::string("it hung") : SignalText(st)) + ")";
+                    r.script = korvanth::ReadWholeFile(script).value_or("");
+                    r.screen = korvanth::ReadWholeFile(c.trace.string() + ".final").value_or("");
+                }
+            }
+        }
         Count(c.seed, r);
         std::error_code ec;
         if (r.outcome != RunResult::Ended) {
@@ -398,7 +472,7 @@ private:
             findings_.push_back({c.seed, r, err, kept});
         }
         fs::remove_all(c.start, ec);
-        for (const char* ext : {"", ".found", ".screen"}) fs::remove(c.trace.string() + ext, ec);
+        for (const char* ext : {"", ".found", ".screen", ".sample", ".final"}) fs::remove(c.trace.string() + ext, ec);
         fs::remove(c.err, ec);
         fs::remove_all(c.saves, ec);
     }
@@ -415,6 +489,7 @@ private:
         for (int b = 0; b < 7; ++b)
             if (r.bands & (1u << b)) ++bands_[static_cast<std::size_t>(b)];
         for (std::size_t i = 0; i < r.events.size(); ++i) events_[i] += r.events[i];
+        if (r.loadedKind > 0) ++loaded_[static_cast<std::size_t>(r.loadedKind - 1)];
         if (r.reachedEnd) ++throughPass_;
         if (r.gameOver) ++gameOver_;
         if (r.plannedEsc) ++escMidway_;
@@ -462,7 +537,13 @@ private:
         std::cout << "  in korvanth: " << Replay(f, script, saves) << std::endl;
     }
 
-    std::string Replay(const Finding& f, const fs::path& script, const fs::path& saves) {
+    bool Sampled(std::uint64_t seed) const { return o_.sample > 0 && seed % static_cast<unsigned>(o_.sample) == 0; }
+
+    // Plays `script` in korvanth from a copy of the save folder `saves`: what
+    // it printed, the first line of a complaint on its standard error, its
+    // status. False when korvanth could not be started.
+    bool RunKorvanth(const fs::path& script, const fs::path& saves, std::string& printed, std::string& complaint,
+                     int& status, bool& timedOut) {
         fs::path run = scratch_ / "replay";
         std::error_code ec;
         fs::remove_all(run, ec);
@@ -484,8 +565,8 @@ private:
             ::_exit(127);
         }
         auto start = Clock::now();
-        int status = 0;
-        bool timedOut = false;
+        status = 0;
+        timedOut = false;
         while (::waitpid(pid, &status, WNOHANG) == 0) {
             if (std::chrono::duration<double>(Clock::now() - start).count() > std::min(o_.timeout, 120.0)) {
                 ::kill(pid, SIGKILL);
@@ -495,11 +576,19 @@ private:
             }
             ::usleep(20000);
         }
-        std::string printed = korvanth::ReadWholeFile(out).value_or(""),
-                    complaint = FirstReportLine(korvanth::ReadWholeFile(err).value_or(""));
+        printed = korvanth::ReadWholeFile(out).value_or("");
+        complaint = FirstReportLine(korvanth::ReadWholeFile(err).value_or(""));
+        return !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
+    }
+
+    std::string Replay(const Finding& f, const fs::path& script, const fs::path& saves) {
+        std::string printed, complaint;
+        int status = 0;
+        bool timedOut = false;
+        bool ran = RunKorvanth(script, saves, printed, complaint, status, timedOut);
         std::size_t last = printed.rfind("@screen\n");
         std::string lastScreen = last == std::string::npos ? "" : printed.substr(last);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return "NOT RUN: cannot start " + o_.korvanth;
+        if (!ran) return "NOT RUN: cannot start " + o_.korvanth;
         switch (f.result.outcome) {
             case RunResult::Crash:
                 if (!timedOut && (WIFSIGNALED(status) || complaint.find("ERROR:") != std::string::npos ||
@@ -550,12 +639,20 @@ private:
             std::cout << " " << i << " " << korvanth::kEventNames[i] << " " << events_[i]
                       << (i + 1 < events_.size() ? "," : "\n");
         std::cout << "battles " << events_[korvanth::kEventThreadfall] << "\n";
+        std::cout << "runs that began with RELOAD: of a new game's save " << loaded_[0] << ", of another run's "
+                  << loaded_[1] << ", of another run's changed " << loaded_[2] << "\n";
+        if (sampled_ > 0)
+            std::cout << "sessions replayed in korvanth " << sampled_ << ", on the same screen at their end "
+                      << sampledSame_ << "\n";
         std::cout << "runs " << runs_ << " crashes " << crashes_ << " hangs " << hangs_ << " violations " << violations_
                   << std::endl;
     }
 
     const Options& o_;
     fs::path scratch_;
+    fs::path pool_;  // the saves the runs leave, for other runs to load
+    std::uint64_t sampled_ = 0, sampledSame_ = 0;
+    std::array<std::uint64_t, 3> loaded_{};
     std::vector<Finding> findings_;
     std::uint64_t runs_ = 0, steps_ = 0, commands_ = 0, checks_ = 0;
     std::uint64_t throughPass_ = 0, gameOver_ = 0, escMidway_ = 0, budget_ = 0;
@@ -580,6 +677,7 @@ int main(int argc, char** argv) {
             ro.saveDir = std::string(tmpl) + "/saves";
             ro.maxSessions = o.sessions;
             ro.screenEvery = o.screens;
+            if (o.plantDateFault) ro.atWait = PlantDateFault;
             RunResult r = RunOne(*o.printScript, ro);
             std::error_code ec;
             fs::remove_all(tmpl, ec);

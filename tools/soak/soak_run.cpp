@@ -25,6 +25,7 @@
 #include "platform/headless_host.h"
 #include "platform/script.h"
 #include "run/run_game.h"
+#include "tools/soak/screen_checks.h"
 
 namespace korvanth::soak {
 
@@ -72,6 +73,10 @@ public:
     void atWait() {
         ++result_.checks;
         if (!pending_.empty()) throw SoakViolation{pending_};
+        if (options_.atWait) options_.atWait(g_);
+        ScreenMoment moment{g_.con.waiting(), g_.con.ticksAwaited(), inFall_};
+        if (auto faults = CheckScreen(g_.con.screen(), g_.state, moment); !faults.empty())
+            throw SoakViolation{"on the screen: " + faults.front()};
         if (bot_.ending() && bot_.escapesSinceEnding() > 20)
             throw SoakViolation{"Esc was pressed 20 times and the game did not end"};
         const GameState& s = g_.state;
@@ -117,10 +122,12 @@ public:
         ++result_.events[c];
         GameState& s = g_.state;
         int overdue = OverdueDelegations(s);
+        inFall_ = c == kEventThreadfall;
         if (real_.events[c])
             real_.events[c](g_);
         else
             LoopsOwn(c);
+        inFall_ = false;
         if (s.CurrentCharacter == kEndOfGame) return;  // the game is over
         std::string after = "after event " + std::to_string(c) + ": ";
         Note(Faults(after));
@@ -200,6 +207,7 @@ private:
     std::string pending_;
     std::optional<double> brokenSince_;  // game time a plain wait first saw a broken state
     bool live_ = false;
+    bool inFall_ = false;  // the Threadfall's scene is being played
     double lastGameTime_ = 0;
     float lastClutch_ = 0;
 };
@@ -234,14 +242,112 @@ Routines Watched(const Routines& real) {
     return r;
 }
 
-void PrepareSaveDir(const RunPlan& plan, const RunOptions& o) {
+// The saves other runs left in the pool, in a fixed order.
+std::vector<fs::path> PoolSaves(const std::string& pool) {
+    std::vector<fs::path> saves;
+    std::error_code ec;
+    for (const auto& f : fs::directory_iterator(pool, ec))
+        if (f.path().extension() == ".sav") saves.push_back(f.path());
+    std::sort(saves.begin(), saves.end());
+    return saves;
+}
+
+// A copy of a save with a few of its values changed to others the game
+// could have written: two characters of one kind trading their codes, a
+// rider's morale, a timer moved. Empty when no change was accepted.
+std::string ChangedSave(const std::string& text, Random& rng) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) return {};
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    if (lines.size() != static_cast<std::size_t>(kSaveLines)) return {};
+    auto codeLine = [](int i) { return static_cast<std::size_t>(2 * i + 1); };
+    const int changes = 1 + rng.rnd(4);
+    for (int k = 0; k < changes; ++k) {
+        switch (rng.rnd(4)) {
+            case 0: {  // two riders trade codes
+                int a = rng.rnd(kLastRider + 1), b = rng.rnd(kLastRider + 1);
+                std::swap(lines[codeLine(a)], lines[codeLine(b)]);
+                break;
+            }
+            case 1: {  // two holders trade codes
+                int a = kFirstHolder + rng.rnd(26), b = kFirstHolder + rng.rnd(26);
+                std::swap(lines[codeLine(a)], lines[codeLine(b)]);
+                break;
+            }
+            case 2: {  // a rider's morale
+                int i = rng.rnd(kLastRider + 1);
+                std::string& l = lines[codeLine(i)];
+                if (l.size() >= 3) l[2] = static_cast<char>('0' + rng.rnd(10));
+                break;
+            }
+            default: {  // a conclave, a holders' conclave or a flight comes sooner or later
+                static const int kTimers[] = {778, 779, 780};
+                int line = kTimers[rng.rnd(3)];
+                GameState st;
+                if (!ParseSave(text, st).empty()) return {};
+                lines[static_cast<std::size_t>(line - 1)] =
+                    NumberText(static_cast<float>(std::floor(st.GameTime) + 1 + rng.rnd(3000)));
+                break;
+            }
+        }
+    }
+    std::string out;
+    for (const auto& l : lines) out += l + "\r\n";
+    GameState check;
+    return out != text && ParseSave(out, check).empty() ? out : std::string();
+}
+
+void PrepareSaveDir(const RunPlan& plan, const RunOptions& o, RunResult& result) {
     std::error_code ec;
     fs::remove_all(o.saveDir, ec);
     fs::create_directories(o.saveDir, ec);
     if (!fs::is_directory(o.saveDir)) throw std::runtime_error("cannot make the save folder " + o.saveDir);
-    if (plan.reload) {
-        std::ofstream out(fs::path(o.saveDir) / (std::string("vael_") + plan.reloadLetter + ".sav"), std::ios::binary);
-        out << ReloadFixture(plan, o.dataDir, o.startGame);
+    if (!plan.reload) return;
+    std::string save;
+    // Most RELOAD runs load what another run played and saved, as it is or
+    // changed; the first runs, with nothing in the pool yet, a new game's.
+    // A run of a game of its own (the bench's) keeps to it.
+    std::vector<fs::path> pool = o.savePool.empty() || o.startGame ? std::vector<fs::path>{} : PoolSaves(o.savePool);
+    Random rng(plan.seed * 0x9E3779B97F4A7C15ull + 5);
+    if (!pool.empty() && rng.rnd(4) != 0) {
+        const fs::path& chosen = pool[static_cast<std::size_t>(rng.rnd(static_cast<int>(pool.size())))];
+        std::string text = korvanth::ReadWholeFile(chosen).value_or("");
+        GameState st;
+        if (ParseSave(text, st).empty()) {
+            save = text;
+            result.loaded = "the save " + chosen.filename().string() + " of another run";
+            result.loadedKind = 2;
+            if (rng.oneIn(2)) {
+                if (std::string changed = ChangedSave(text, rng); !changed.empty()) {
+                    save = changed;
+                    result.loaded += ", changed";
+                    result.loadedKind = 3;
+                }
+            }
+        }
+    }
+    if (save.empty()) {
+        save = ReloadFixture(plan, o.dataDir, o.startGame);
+        result.loaded = "a new game's save";
+        result.loadedKind = 1;
+    }
+    std::ofstream out(fs::path(o.saveDir) / (std::string("vael_") + plan.reloadLetter + ".sav"), std::ios::binary);
+    out << save;
+}
+
+// The run's saves go to the pool for other runs, each written whole.
+void LeaveSaves(std::uint64_t seed, const RunOptions& o) {
+    if (o.savePool.empty()) return;
+    std::error_code ec;
+    for (const auto& f : fs::directory_iterator(o.saveDir, ec)) {
+        std::string name = f.path().filename().string();
+        if (f.path().extension() != ".sav") continue;
+        (void)WriteWhole(SystemSaveDisk(), (fs::path(o.savePool) / (std::to_string(seed) + "-" + name)).string(),
+                         korvanth::ReadWholeFile(f.path()).value_or(""));
     }
 }
 
@@ -263,6 +369,17 @@ std::string ReloadFixture(const RunPlan& plan, const std::string& dataDir,
     NewGame(g, plan.reloadTurns);
     if (change) change(g.state);
     return SaveText(g.state);
+}
+
+void PlantDateFault(Game& g) {
+    if (g.con.waiting() != Console::Waiting::Tick || g.con.ticksAwaited() == 0) return;
+    const Screen& screen = g.con.screen();
+    std::string date;
+    for (int col = 8; col <= 39; ++col) date += static_cast<char>(screen.at(kRows, col).ch);
+    const int row = screen.cursorRow(), col = screen.cursorCol();
+    g.con.locate(kRows, 8);
+    g.con.print(" " + date);
+    g.con.locate(row, col);
 }
 
 namespace {
@@ -309,6 +426,7 @@ void PlaySession(const RunPlan& plan, int session, const RunOptions& o, const Na
     if (plan.speed != 1) script.speed(plan.speed);
     script.comment("played by korvanth-soak: run " + std::to_string(result.seed) + ", session " +
                    std::to_string(session + 1) + (startsWithSaves ? "; start with the save folder beside it" : ""));
+    if (session == 0 && !result.loaded.empty()) script.comment("its RELOAD finds " + result.loaded);
 
     std::unique_ptr<Bot> bot;
     std::unique_ptr<Observer> observer;
@@ -411,7 +529,7 @@ RunResult RunOne(std::uint64_t seed, const RunOptions& o) {
     }
     RunResult result;
     result.seed = seed;
-    PrepareSaveDir(plan, o);
+    PrepareSaveDir(plan, o, result);
     NameLimits limits = ReadNameLimits(o.dataDir);
     Carry carry;
     const fs::path flightSave = fs::path(o.saveDir) / (std::string("vael_") + kFlightSave + ".sav");
@@ -452,6 +570,7 @@ RunResult RunOne(std::uint64_t seed, const RunOptions& o) {
                           std::to_string(c) + " where " + std::to_string(result.events[k]) + " were played";
             break;
         }
+    if (result.outcome == RunResult::Ended) LeaveSaves(seed, o);
     return result;
 }
 

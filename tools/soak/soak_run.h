@@ -46,6 +46,14 @@ struct RunOptions {
     // Called before each step the bot takes, with the number of steps taken
     // (for testing the soak itself: a fault planted at a given step).
     std::function<void(std::uint64_t)> beforeStep;
+    // Called at every wait for the player before the checks (for testing the
+    // soak itself: a fault of the drawing planted on the screen).
+    std::function<void(Game&)> atWait;
+    // A folder of saves that other runs of the soak wrote, shared by them: a
+    // run planned to start with RELOAD may load one of these (or a changed
+    // copy the loader accepts) in place of a new game's save, and a run
+    // leaves its own saves here when it ends. Empty: none.
+    std::string savePool;
 };
 
 struct RunResult {
@@ -74,6 +82,8 @@ struct RunResult {
     double gameTime = 0;                    // game time when the run ended
     double startGameTime = 0;               // ... and when the game proper began
     bool began = false;                     // the game proper began
+    std::string loaded;                     // a RELOAD run: what it found to load
+    int loadedKind = 0;                     // ... 1 a new game's save, 2 another run's, 3 another run's changed
     // With a chronicle: the entries it made of event scenes, by code, over
     // all sessions; the size of the file of all it made over the run (each
     // session's own part, as if one chronicle had kept every session) and the
@@ -89,6 +99,10 @@ struct RunResult {
 // The save a RELOAD run finds in its folder, made here from the plan.
 std::string ReloadFixture(const RunPlan& plan, const std::string& dataDir,
                           const std::function<void(GameState&)>& change = {});
+
+// The date line drawn one column to the right of its place, over the one the
+// clock drew: a fault of the drawing, planted to show that the checks see it.
+void PlantDateFault(Game& g);
 
 // Plays the run of `seed`. A crash of the game itself (a signal) is not
 // caught here: run it in a process of its own to survive one.

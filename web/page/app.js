@@ -9,7 +9,7 @@ import { PageClock } from './clock.js';
 import { SaveStore, emscriptenFolder, openIndexedDbBackend, tabChannel } from './save_store.js';
 import { controlTakes } from './controls.js';
 import { ScreenRenderer } from './renderer.js';
-import { ScreenText } from './screen_text.js';
+import { NewsRegion, ScreenText } from './screen_text.js';
 import { ToneQueue } from './audio.js';
 import { FramePacer } from './pacer.js';
 import { SAVE_DIR, saveFileName, saveLetter, savedLetters, uploadVerdict } from './saves.js';
@@ -63,6 +63,7 @@ if (notes.length) say(notes.join(' '));
 
 const renderer = new ScreenRenderer(canvas);
 const screenText = new ScreenText($('screen-text'));
+const screenNews = new NewsRegion($('screen-news'));
 const pacer = new FramePacer((f) => {
   renderer.setFrame(f.cells, f.width, f.cursorRow, f.cursorCol, f.cursorVisible);
   screenText.update(f.text);
@@ -426,6 +427,8 @@ const bridge = {
     // The cells are a view of the game's memory, which the next frame reuses.
     pacer.offer({ cells: cells.slice(), width, cursorRow, cursorCol, cursorVisible, text });
   },
+  // What a screen reader is told (platform/screen_news.h decides it).
+  announce(text) { screenNews.say(text); },
   takeKey() { return keys.length ? keys.shift() : -1; },
   keysWaiting() { return keys.length > 0; },
   now,

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The screen's text in the page, for screen readers and for anyone who reads
-// the page as text: 25 rows, one element each, in a live region that
-// announces what is added. A row whose numbers tick over in place (the date
-// at the bottom) is changed in place, which the region does not announce.
+// The screen in the page as text, for screen readers and for anyone who
+// reads the page as text: 25 rows, one element each, always the latest
+// screen; and the live region a screen reader listens to, where the game
+// hands what is new (platform/screen_news.h decides it, for the page and the
+// terminal's line mode alike): the date and the player's own typing never,
+// a flash once, the opening's sweeps of blocks not at all, at most one
+// announcement a second.
 
 export const ROWS = 25;
 
-// How row `after` follows row `before`: 'same'; 'quiet' when only digits and
-// blanks differ and the text around them stays, as with a ticking date or a
-// digit echoed at a prompt; else 'new'.
+// How row `after` follows row `before`, for the pace of the page's frames
+// (web/page/pacer.js), not for what is announced: 'same'; 'quiet' when only
+// digits and blanks differ and the text around them stays, as with a ticking
+// date or a digit echoed at a prompt; else 'new'.
 export function rowChange(before, after) {
   if (before === after) return 'same';
   const n = Math.max(before.length, after.length);
@@ -56,15 +60,34 @@ export class ScreenText {
   update(text) {
     const rows = splitRows(text);
     for (let r = 0; r < ROWS; ++r) {
-      const change = rowChange(this.rows[r], rows[r]);
-      if (change === 'same') continue;
-      const old = this.element.children[r];
-      if (change === 'quiet' && old.firstChild) {
-        old.firstChild.data = r < ROWS - 1 ? rows[r] + '\n' : rows[r];
-      } else {
-        this.element.replaceChild(this.makeRow(r, rows[r]), old);
-      }
+      if (rows[r] === this.rows[r]) continue;
+      this.element.children[r].textContent = r < ROWS - 1 ? rows[r] + '\n' : rows[r];
       this.rows[r] = rows[r];
     }
+  }
+}
+
+// The live region: each announcement is added as one element holding a
+// paragraph a line, so the region reads it once; the oldest go when more
+// than `keep` stand.
+export class NewsRegion {
+  constructor(element, keep = 12) {
+    this.element = element;
+    this.keep = keep;
+    element.textContent = '';
+  }
+
+  say(text) {
+    const doc = this.element.ownerDocument;
+    const item = doc.createElement('div');
+    for (const line of text.split('\n')) {
+      if (line === '') continue;
+      const p = doc.createElement('p');
+      p.textContent = line;
+      item.appendChild(p);
+    }
+    if (!item.firstChild) return;
+    this.element.appendChild(item);
+    while (this.element.children.length > this.keep) this.element.removeChild(this.element.firstChild);
   }
 }
