@@ -240,7 +240,7 @@ void BattleSteps() {
 // its aftermath. The headless clock is the pacer's, so its time is what a
 // terminal would sleep through; the wall clock adds the computation. The
 // fall itself is ThreadfallBattle's, on fresh boards of one new game.
-void FallAtSpeed(double speed) {
+void FallAtSpeed(double speed, bool gather) {
     std::vector<ScriptStep> steps{{ScriptStep::Wait, 0, 1e12}};
     // The name lists go on from the new game to every fall.
     NameSource persons(Names("Tal", 225)), dragons(Names("Vor", 184));
@@ -250,7 +250,12 @@ void FallAtSpeed(double speed) {
     for (int fall = 0; fall < kFalls; ++fall) {
         std::ostringstream sink;
         HeadlessHost host(steps, sink);
-        GameOnHost room(host, Seeded(static_cast<std::uint64_t>(100 + fall), speed));
+        RunOptions run = Seeded(static_cast<std::uint64_t>(100 + fall), speed);
+        if (gather) {  // as the terminal runs it
+            run.pace.tickBatchSeconds = 1.0 / 12;
+            run.pace.stepBatchSeconds = 1.0 / 60;
+        }
+        GameOnHost room(host, run);
         room.persons = persons;
         room.dragons = dragons;
         Game& g = room.game;
@@ -360,8 +365,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     if (what.empty() || what == "fall") {
-        FallAtSpeed(1);
-        FallAtSpeed(1000);
+        FallAtSpeed(1, true);
+        FallAtSpeed(1000, true);
     }
     if (what.empty() || what == "terminal") {
 #ifdef KORVANTH_HAVE_TERMINAL

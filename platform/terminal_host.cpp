@@ -578,7 +578,11 @@ void TerminalHost::sleepUntil(double t) {
     Impl& d = *impl_;
     for (;;) {
         d.throwIfQuitting();
-        int timeoutMs = -1;
+        // To the microsecond: waits of a fraction of a millisecond are common
+        // at a high --speed, and rounding each up to a whole one would slow
+        // the game far below its pace.
+        timespec timeout{};
+        bool timed = false;
         // Back to the caller after a resize, so the game can look at the new
         // size at once; while the terminal stays too small there is nothing
         // to look at, so the wait goes on.
@@ -589,16 +593,21 @@ void TerminalHost::sleepUntil(double t) {
         if (!d.paused() || d.down) {
             const double left = t - d.now();
             if (!(left > 0.0)) return;  // also NaN
-            if (std::isfinite(left)) timeoutMs = static_cast<int>(std::min(std::ceil(left * 1000.0), 1e9));
+            if (std::isfinite(left)) {
+                const double micros = std::min(std::ceil(left * 1e6), 1e15);
+                timeout.tv_sec = static_cast<time_t>(micros / 1e6);
+                timeout.tv_nsec = static_cast<long>(micros - static_cast<double>(timeout.tv_sec) * 1e6) * 1000;
+                timed = true;
+            }
         }
         if (d.down) {
             // No terminal to read any more: a plain sleep, and never forever.
-            if (timeoutMs < 0) return;
-            poll(nullptr, 0, timeoutMs);
+            if (!timed) return;
+            ppoll(nullptr, 0, &timeout, nullptr);
             continue;
         }
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {d.signals.wakeFd(), POLLIN, 0}};
-        const int n = poll(fds, 2, timeoutMs);
+        const int n = ppoll(fds, 2, timed ? &timeout : nullptr, nullptr);
         if (n < 0 && errno != EINTR) return;  // let the caller poll and come back
         if (fds[1].revents) d.signals.drain();
         if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw HostQuit{128 + SIGHUP};

@@ -238,6 +238,29 @@ TEST(StepPace, GatheredStepsRunTogetherAndNeverEarly) {
     EXPECT_LE(host.wakes, 64);
 }
 
+// At a high speed steps gather for a thousand of them, not for a frame: a
+// fall restarts its pace after every engagement, and a frame's sleep after
+// each would make a hurried fall last far longer than its steps.
+TEST(StepPace, AtAHighSpeedStepsGatherForAThousandOfThemAtMost) {
+    struct Case {
+        double speed, gather;
+    } cases[] = {{1, 1.0 / 60}, {10, 1.0 / 60}, {100, 0.01}, {1000, 0.001}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        ClockHost host;
+        PaceOptions options;
+        options.speed = c.speed;
+        options.stepBatchSeconds = 1.0 / 60;
+        Console con(host, options);
+        StepPace pace;
+        con.startSteps(pace);
+        con.awaitStep(pace);  // the first is due at once
+        EXPECT_EQ(host.now(), 0);
+        con.awaitStep(pace);  // the second waits for the gathering to end
+        EXPECT_NEAR(host.now(), c.gather, 1e-9);
+    }
+}
+
 TEST(TickPace, AnIdleClockWakesOnceAUnitOfTheDateAndShowsEveryUnit) {
     // The terminal's gathering: the date changes 12 times a second of play.
     IdleGame game({{30, 'k'}}, 1.0 / 12);

@@ -17,6 +17,10 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kMaxTickLag = 0.25;
 constexpr double kSoundTickSeconds = 65536.0 / 1193182.0;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// Steps gather for a frame, but never for more than this many of them: a
+// fall hurried by --speed restarts its pace after every engagement, and a
+// frame's sleep each time would outlast the steps themselves.
+constexpr double kMostGatheredSteps = 1000;
 }  // namespace
 
 Console::Console(Host& host, PaceOptions pace)
@@ -312,7 +316,8 @@ void Console::startSteps(StepPace& pace) {
 void Console::awaitStep(StepPace& pace) {
     caret_ = pace.caret;
     WaitingFor w(waiting_, Waiting::Step);
-    awaitDue(pace.next, pace.period / speed_, stepBatch_, false);
+    const double length = pace.period / speed_;
+    awaitDue(pace.next, length, std::min(stepBatch_, kMostGatheredSteps * length), false);
 }
 
 // When to wake for the work due at `next` when it may gather for `gather`.

@@ -195,6 +195,21 @@ function sampleDate(ms) {
   }), ms);
 }
 
+// Units a second of the date's transitions. A frame is never early, only
+// late when the machine is busy, so the line is drawn through the least late
+// transition near each end of the span (ranked by the least squares' line).
+function pace(points) {
+  const rough = slope(points);
+  const first = points[0][0];
+  const last = points[points.length - 1][0];
+  const edge = (last - first) / 4;
+  const lateness = ([t, u]) => t - (u * 1000) / rough;
+  const least = (set) => set.reduce((a, p) => (lateness(p) < lateness(a) ? p : a));
+  const a = least(points.filter(([t]) => t <= first + edge));
+  const b = least(points.filter(([t]) => t >= last - edge));
+  return ((b[1] - a[1]) / (b[0] - a[0])) * 1000;
+}
+
 // Units a second by least squares through the transitions.
 function slope(points) {
   const n = points.length;
@@ -339,7 +354,12 @@ test('the opening lasts as long as in the terminal', async () => {
   await waitForScreen(/PRESS <ESCAPE> TO BEGIN/);
   const { first, last } = await page.evaluate(() => window.openingTimes);
   const inPage = (last - first) / 1000;
-  const inTerminal = await terminalOpening();
+  // The terminal's quickest of three runs: a busy machine only slows it.
+  let inTerminal = null;
+  for (let i = 0; i < 3; ++i) {
+    const t = await terminalOpening();
+    if (t !== null && (inTerminal === null || t < inTerminal)) inTerminal = t;
+  }
   console.log(`the opening: ${inPage.toFixed(3)} s in the page, ` +
               (inTerminal === null ? 'the terminal not measured (no script(1))' : `${inTerminal.toFixed(3)} s in the terminal`));
   if (inTerminal !== null) {
@@ -489,11 +509,13 @@ test('keys are never lost to the page\'s controls', async () => {
 });
 
 test('the clock runs at 12 units a second, scaled by the speed parameter', async () => {
+  await page.waitForTimeout(1000);  // the catching up after the last key is over
   const points = await sampleDate(6000);
   assert.ok(points.length >= 60, `only ${points.length} date changes in 6 s`);
-  const rate = slope(points);
+  const rate = pace(points);
+  if (Math.abs(rate - 12) > 12 * 0.01) console.log(`the date's transitions: ${JSON.stringify(points.map(([t, u]) => [Math.round(t), u]))}`);
   assert.ok(Math.abs(rate - 12) <= 12 * 0.01, `the date moved ${rate.toFixed(3)} units a second, not 12`);
-  console.log(`pace at speed 1: ${rate.toFixed(3)} units a second`);
+  console.log(`pace at speed 1: ${rate.toFixed(3)} units a second (${slope(points).toFixed(3)} by least squares)`);
 });
 
 test('the clock stands still while the page is hidden, and goes on from there', async () => {
@@ -713,11 +735,11 @@ test('a Threadfall\'s counts are announced, its flashing name once', async () =>
 test('the speed parameter scales the pace', async () => {
   await openPage(`?seed=${SEED}&speed=3`);
   await newGameToMenu();
-  await page.waitForTimeout(1000);  // the frames just after a key are drawn at once
+  await page.waitForTimeout(1000);  // the catching up after the last key is over
   const points = await sampleDate(4000);
-  const rate = slope(points);
+  const rate = pace(points);
   assert.ok(Math.abs(rate - 36) <= 36 * 0.01, `at speed 3 the date moved ${rate.toFixed(3)} units a second`);
-  console.log(`pace at speed 3: ${rate.toFixed(3)} units a second`);
+  console.log(`pace at speed 3: ${rate.toFixed(3)} units a second (${slope(points).toFixed(3)} by least squares)`);
 });
 
 test('F8 mutes and unmutes', async () => {

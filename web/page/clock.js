@@ -9,9 +9,11 @@
 // as the clock's ticks catch up, and a sweep of 160 pauses of 2 ms lasts
 // 0.32 s, not 160 timers.
 
-// The most the clock lags the real time to hide a late timer; a longer
-// stall is time lost, as in the terminal.
-export const MOST_OWED = 0.1;
+// The most the clock lags the real time to hide a late timer (a few
+// milliseconds each, the 4 ms of a repeated timer among them); a longer
+// stall is time lost, as in the terminal. When the clock catches up, the
+// game's time steps forward by what it lagged, so this is kept small.
+export const MOST_OWED = 0.02;
 
 export class PageClock {
   // `ms()` reads milliseconds (performance.now); `hidden`: whether the page
