@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -72,7 +73,19 @@ GameState FreshGame(NameSource& persons, NameSource& dragons) {
 // Ticks of the clock wait in virtual time with no key waiting, timed on the
 // wall clock, with the weyr's chronicle watching or not. The timers are put
 // out of reach and any chance event is dropped, so only the ticks count.
-double TickSeconds(long ticks, bool chronicled) {
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The processor time of this thread alone: what a tick costs, whatever else
+// the machine runs meanwhile.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double TickSeconds(long ticks, bool chronicled, bool cpu) {
     std::vector<ScriptStep> steps{{ScriptStep::Wait, 0, 1e12}};
     std::ostringstream sink;
     HeadlessHost host(steps, sink);
@@ -90,7 +103,7 @@ double TickSeconds(long ticks, bool chronicled) {
     bool keySeen = false;
     DateMemo memo;
     con.startTicks();
-    auto t0 = std::chrono::steady_clock::now();
+    const double t0 = cpu ? ThreadCpuSeconds() : WallSeconds();
     for (long i = 0; i < ticks; ++i) {
         con.awaitTick();
         ClockTick(g, keySeen, memo);
@@ -98,23 +111,32 @@ double TickSeconds(long ticks, bool chronicled) {
         // Keep the weyr inside the Pass so every tick does the same work.
         if (s.GameTime > 99000.0f) s.GameTime = 0;
     }
-    auto t1 = std::chrono::steady_clock::now();
+    const double t1 = cpu ? ThreadCpuSeconds() : WallSeconds();
     chronicle.detach();
-    return std::chrono::duration<double>(t1 - t0).count();
+    return t1 - t0;
 }
 
 void ClockTicks() {
     const long kTicks = 5'000'000;
-    // The two alternate, and each keeps its best round, so that what else
-    // the machine does weighs on both alike.
+    // The two alternate in short rounds, and each keeps its best, so that
+    // what else the machine does weighs on both alike and a busy moment
+    // spoils one round only.
+    const double wall = TickSeconds(kTicks, false, false);
+    std::printf("clock_ticks_per_s %.0f ticks/s\n", kTicks / wall);
+    std::printf("clock_tick_ns %.1f ns\n", wall * 1e9 / kTicks);
+    std::printf("pass_50_turns_s %.3f s\n", 1'666'667.0 * wall / kTicks);
+    // The chronicle's share is a few nanoseconds, less than a busy machine
+    // moves the wall clock's figure: it is timed on this thread's processor
+    // time, in rounds that alternate, each way keeping its best.
+    const int kRounds = 10;
     double plain = 1e300, chronicled = 1e300;
-    for (int round = 0; round < 3; ++round) {
-        plain = std::min(plain, TickSeconds(kTicks, false));
-        chronicled = std::min(chronicled, TickSeconds(kTicks, true));
+    for (int round = 0; round < kRounds; ++round) {
+        plain = std::min(plain, TickSeconds(kTicks / kRounds, false, true));
+        chronicled = std::min(chronicled, TickSeconds(kTicks / kRounds, true, true));
     }
-    std::printf("clock_ticks_per_s %.0f ticks/s\n", kTicks / plain);
-    std::printf("clock_tick_ns %.1f ns\n", plain * 1e9 / kTicks);
-    std::printf("pass_50_turns_s %.3f s\n", 1'666'667.0 * plain / kTicks);
+    plain *= kRounds;
+    chronicled *= kRounds;
+    std::printf("clock_tick_cpu_ns %.1f ns\n", plain * 1e9 / kTicks);
     std::printf("chronicle_cost_ns_per_tick %.1f ns\n", (chronicled - plain) * 1e9 / kTicks);
     std::printf("chronicle_cost_percent %.1f %%\n", (chronicled - plain) / plain * 100);
     std::fflush(stdout);

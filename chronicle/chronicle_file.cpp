@@ -20,9 +20,14 @@ constexpr const char* kHeader = "KORVANTH CHRONICLE 1";
 // not a chronicle of ours and is not read into memory.
 constexpr std::uintmax_t kLongestChronicle = 256u << 20;
 
+// The shortest decimal that reads back as the very same double, so a
+// chronicle written and read again is the one it was.
 std::string Decimal(double v) {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
+    for (int digits = 6; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+        if (std::strtod(buf, nullptr) == v) break;
+    }
     return buf;
 }
 
@@ -108,15 +113,23 @@ void PutChanges(std::string& out, const ChronicleScreen& before, const Chronicle
 // One line's text, with nothing a line cannot hold.
 std::string OneLine(const std::string& s) {
     std::string out;
-    for (char c : s) out += (c == '\n' || c == '\r') ? ' ' : c;
+    for (char c : s) out += (static_cast<unsigned char>(c) < 32 || c == 127) ? ' ' : c;
     return out;
 }
 
-bool ReadDouble(const std::string& s, double& v) {
+bool ReadDouble(const std::string& s, double& v, double lo = -1e12, double hi = 1e12) {
     if (s.empty()) return false;
     char* end = nullptr;
     v = std::strtod(s.c_str(), &end);
-    return *end == '\0' && std::isfinite(v);
+    return *end == '\0' && std::isfinite(v) && v >= lo && v <= hi;
+}
+
+// The text of a date or a summary: what a line holds but control characters,
+// which the game never writes.
+bool LineText(const std::string& s) {
+    for (unsigned char c : s)
+        if (c < 32 || c == 127) return false;
+    return true;
 }
 
 bool ReadInt(const std::string& s, int& v, int lo, int hi) {
@@ -304,9 +317,11 @@ std::string ParseChronicle(const std::string& text, ChronicleData& out) {
             ended = true;
         } else if (key == "standing") {
             StandingSample s;
-            if (f.size() != 7 || !ReadDouble(f[0], s.time) || !ReadDouble(f[1], s.weyrs) ||
-                !ReadDouble(f[2], s.crafts) || !ReadDouble(f[3], s.holders) || !ReadInt(f[4], s.riders, 0, 100) ||
-                !ReadInt(f[5], s.dragons, 0, 100) || !ReadDouble(f[6], s.morale))
+            // Regards are 1..5 (0 with none to judge), morale 0..9.
+            if (f.size() != 7 || !ReadDouble(f[0], s.time) || !ReadDouble(f[1], s.weyrs, 0, 5) ||
+                !ReadDouble(f[2], s.crafts, 0, 5) || !ReadDouble(f[3], s.holders, 0, 5) ||
+                !ReadInt(f[4], s.riders, 0, 100) || !ReadInt(f[5], s.dragons, 0, 100) ||
+                !ReadDouble(f[6], s.morale, 0, 9))
                 return bad("a sample of the standing is not whole");
             d.standing.push_back(s);
         } else if (key == "fall") {
@@ -337,9 +352,11 @@ std::string ParseChronicle(const std::string& text, ChronicleData& out) {
             if (!std::getline(in, line) || line.rfind("date ", 0) != 0) return bad("an entry has no date");
             ++n;
             entry->date = line.substr(5);
+            if (!LineText(entry->date)) return bad("an entry's date is damaged");
             if (!std::getline(in, line) || line.rfind("summary ", 0) != 0) return bad("an entry has no summary");
             ++n;
             entry->summary = line.substr(8);
+            if (!LineText(entry->summary)) return bad("an entry's summary is damaged");
         } else if (key == "screen") {
             ChronicleScreen s;
             if (!entry || f.size() != 1 || !ReadInt(f[0], s.width, 40, 80) || (s.width != 40 && s.width != 80))

@@ -56,7 +56,8 @@ bool HasRow(const ChronicleScreen& screen, const std::string& text) {
 // A small chronicle of every kind of line, colours and odd characters too.
 ChronicleData Sample() {
     ChronicleData d;
-    d.standing = {{-19900, 3, 2.5, 3.25, 91, 90, 4.5}, {-19800, 3.125, 2.5, 3, 90, 88, 4}};
+    // Averages of any digits: written exactly, as 22 / 7 is.
+    d.standing = {{-19900, 3, 2.5, 3.25, 91, 90, 4.5}, {-19800, 22.0 / 7, 2.5, 3, 90, 88, 4}};
     d.falls = {{-100, 26, 21}};
     d.flights = {{250.5, -39}};
     ChronicleEntry e;
@@ -127,6 +128,9 @@ TEST(ChronicleFile, ADamagedChronicleIsRefusedWithWhatIsWrong) {
         {"cells of no screen", replaced("screen 40\n", "next 1 1|x|\n")},
         {"changes run together", replaced("25 1 70x1|K|", "25 1|K|25 2|K|")},
         {"after its end", good + "flight 1 1\n"},
+        {"a regard past 5", replaced("standing -19900 3 ", "standing -19900 6 ")},
+        {"a morale of no number", replaced(" 4.5\n", " nan\n")},
+        {"a control character in a summary", replaced("summary Threadfall", "summary \x01Threadfall")},
     };
     for (const auto& [name, text] : cases) {
         ChronicleData out = Sample();

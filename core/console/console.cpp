@@ -288,7 +288,10 @@ private:
 }  // namespace
 
 void Console::awaitTick() {
-    if (watcher_) watcher_->atTick();
+    if (watcher_ && --ticksToWatch_ <= 0) {
+        ticksToWatch_ = kWatchedTicks;
+        watcher_->atTick();
+    }
     caret_ = tickCaret_;
     if (screen_.generation() != tickGeneration_) {
         tickGeneration_ = screen_.generation();

@@ -50,7 +50,9 @@ struct StepPace {
 // Something that watches the screen beside the game and never changes it
 // (the chronicle): it is told before the screen or a window of it is
 // cleared, whenever the game waits with the screen standing (a key or a line
-// read, a timed wait, a pause), and at each clock tick the game awaits.
+// read, a timed wait, a pause), and every kWatchedTicks clock ticks the game
+// awaits (about a unit of game time), which costs the ticks in between
+// nothing but a count.
 class ScreenWatcher {
 public:
     virtual ~ScreenWatcher() = default;
@@ -60,6 +62,7 @@ public:
     virtual void atWait(const Screen& screen) = 0;
     virtual void atTick() = 0;
 };
+constexpr int kWatchedTicks = 16;
 
 class Console {
 public:
@@ -194,6 +197,7 @@ private:
 
     Host& host_;
     ScreenWatcher* watcher_ = nullptr;
+    int ticksToWatch_ = 0;
     // Within a line read the keys' own waits are one wait: the line's.
     bool inLine_ = false;
     Screen screen_;

@@ -372,6 +372,7 @@ private:
             ro.maxSessions = o_.sessions;
             ro.traceFd = trace;
             ro.beforeStep = PlantedFault(seed);
+            ro.chronicle = true;
             if (o_.plantDateFault) ro.atWait = PlantDateFault;
             ro.savePool = pool_.string();
             std::string record;

@@ -560,6 +560,16 @@ RunResult RunOne(std::uint64_t seed, const RunOptions& o) {
         if (result.outcome != RunResult::Ended || carry.ended || !carry.lostFlight) break;
     }
     result.gameOver = carry.lostFlight;
+    // The chronicle made an entry of every scene the dispatch ran.
+    if (o.chronicle && result.outcome == RunResult::Ended)
+        for (int c = kEventHatching; c < kEventCodeCount; ++c) {
+            auto k = static_cast<std::size_t>(c);
+            if (result.chronicled[k] == result.events[k]) continue;
+            result.outcome = RunResult::Violation;
+            result.what = "the chronicle kept " + std::to_string(result.chronicled[k]) + " entries of event " +
+                          std::to_string(c) + " where " + std::to_string(result.events[k]) + " were played";
+            break;
+        }
     if (result.outcome == RunResult::Ended) LeaveSaves(seed, o);
     return result;
 }

@@ -35,7 +35,8 @@ struct RunOptions {
     // How often the save round trip is checked: every n-th player wait.
     int roundTripEvery = 25;
     // The game keeps its chronicle, as the program does, and the run counts
-    // the entries it made of the events.
+    // the entries it made of the events: a run that ended with fewer or more
+    // entries of an event than it played is a violation (korvanth-soak sets it).
     bool chronicle = false;
     // A run of a given start in place of the plan's: a reload of a new game
     // made at `startTurns` and changed by `startGame` first (the bench's whole
