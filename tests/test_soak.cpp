@@ -3,7 +3,6 @@
 // runs replay exactly in the real program, and what it finds comes with a
 // script that leads to the very moment it was found.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cmath>
@@ -371,9 +370,9 @@ TEST(SoakProgram, ALeakIsReportedWhenBuiltWithTheSanitizers) {
     GTEST_SKIP() << "not built with AddressSanitizer";
 #else
     TempDir out;
-    Shell sh = RunShell(std::string("KORVANTH_SOAK_FAULT=leak:5:40 '") + KORVANTH_SOAK_BINARY +
+    Ran sh = RunCommand(std::string("KORVANTH_SOAK_FAULT=leak:5:40 '") + KORVANTH_SOAK_BINARY +
                         "' --runs 1 --seed 5 --sessions 2 --sample 0 --no-replay --out '" + out.path() + "' 2>&1");
-    EXPECT_EQ(WEXITSTATUS(sh.status), 1) << sh.out;
+    EXPECT_EQ(sh.status, 1) << sh.out;
     EXPECT_NE(sh.out.find("crash seed 5: LeakSanitizer: memory leaked"), std::string::npos) << sh.out;
     EXPECT_NE(ReadFileText(fs::path(out.path()) / "seed-5.txt").find("ERROR: LeakSanitizer: detected memory leaks"),
               std::string::npos);
