@@ -12,21 +12,45 @@ namespace korvanth {
 namespace {
 
 bool Blank(std::uint8_t ch) { return ch == ' ' || ch == 0; }
-bool Digit(std::uint8_t ch) { return ch >= '0' && ch <= '9'; }
+bool Letter(std::uint8_t ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
 
-// Whether what `was` showed in rows top..bottom is no longer all to be seen
-// on `now`: a character written over by another, or the width changed.
-// Numbers that tick over in place (the date, a count) are the same screen
-// at a later moment, not a new one.
-bool DrawnOver(const ChronicleScreen& was, const Screen& now) {
+// Whether what `was` said is no longer all to be read on `now`: a letter
+// written over or wiped, or the width changed. Numbers that tick over in
+// place (the date, a count) and pictures that move (the dragons and the
+// Thread of a fall, the queen's climb) are the same screen at a later
+// moment, not a new one: a fall's board is kept when a line of words on it
+// goes, not at every step of the dragons.
+bool DrawnOver(const ChronicleScreen& was, const Screen& now, bool passingLastRow) {
     if (was.width != now.width()) return true;
-    for (int r = 1; r <= kRows; ++r)
+    for (int r = 1; r <= (passingLastRow ? kRows - 1 : kRows); ++r)
         for (int c = 1; c <= was.width; ++c) {
             std::uint8_t a = was.at(r, c).ch;
-            if (Blank(a) || Digit(a)) continue;
+            if (!Letter(a)) continue;
             if (now.at(r, c).ch != a) return true;
         }
     return false;
+}
+
+// The line a Threadfall's board shows for each engagement as it comes, on
+// its last row: "M'karan of Wing 2 (25)". The next engagement's line takes
+// its place two seconds later, and what came of it stands on the board (the
+// counts) or in a line of its own that is kept (a death, a request for
+// firestone), so the board is not kept again for each of them.
+bool EngagementLine(const ChronicleScreen& s) {
+    const std::string t = s.rowText(kRows);
+    const std::size_t of = t.find(" of Wing ");
+    if (of == std::string::npos || of == 0 || t.size() < 3 || t.back() != ')') return false;
+    const std::size_t open = t.rfind('(');
+    if (open == std::string::npos || open < of + 9 || open + 2 >= t.size()) return false;
+    auto digits = [&](std::size_t from, std::size_t to) {
+        if (from >= to) return false;
+        for (std::size_t i = from; i < to; ++i)
+            if (t[i] < '0' || t[i] > '9') return false;
+        return true;
+    };
+    std::size_t wingEnd = open;
+    while (wingEnd > of + 9 && t[wingEnd - 1] == ' ') --wingEnd;
+    return digits(of + 9, wingEnd) && digits(open + 1, t.size() - 1);
 }
 
 bool AnyShown(const Screen& s, int top, int bottom) {
@@ -173,7 +197,9 @@ void Chronicle::settle(const Screen& screen) {
     screen_ = &screen;
     if (screen.generation() == settledGeneration_ && haveCandidate_) return;
     settledGeneration_ = screen.generation();
-    if (haveCandidate_ && candidateOurs_ && DrawnOver(candidate_, screen)) keep(candidate_);
+    const bool passing =
+        scene_ == Scene::Event && number_ == kEventThreadfall && haveCandidate_ && EngagementLine(candidate_);
+    if (haveCandidate_ && candidateOurs_ && DrawnOver(candidate_, screen, passing)) keep(candidate_);
     if (!haveCandidate_ || screen.generation() != baseline_) candidateOurs_ = true;
     candidate_ = ChronicleScreen::Of(screen);
     haveCandidate_ = true;

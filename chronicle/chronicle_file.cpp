@@ -62,9 +62,16 @@ void PutText(std::string& out, const ChronicleScreen& s, int r, int from, int to
     }
 }
 
+bool SameColours(const ChronicleScreen& s, int r, int above) {
+    for (int c = 1; c <= s.width; ++c)
+        if (s.at(r, c).fg != s.at(above, c).fg || s.at(r, c).bg != s.at(above, c).bg) return false;
+    return true;
+}
+
 void PutRow(std::string& out, const ChronicleScreen& s, int r) {
     out += "row ";
-    PutRuns(out, s, r, 1, s.width);
+    // Most rows have the colours of the row above: they go without runs.
+    if (r == 1 || !SameColours(s, r, r - 1)) PutRuns(out, s, r, 1, s.width);
     out += '|';
     int last = s.width;
     while (last >= 1 && s.at(r, last).ch == ' ') --last;
@@ -200,7 +207,14 @@ bool ParseCells(const std::string& body, ChronicleScreen& s, int r, int from, in
     return true;
 }
 
-bool ParseRow(const std::string& body, ChronicleScreen& s, int r) { return ParseCells(body, s, r, 1, s.width, true); }
+bool ParseRow(const std::string& body, ChronicleScreen& s, int r) {
+    if (body.empty() || body[0] != '|') return ParseCells(body, s, r, 1, s.width, true);
+    // No runs: the colours of the row above.
+    if (r == 1) return false;
+    std::string runs;
+    PutRuns(runs, s, r - 1, 1, s.width);
+    return ParseCells(runs + body, s, r, 1, s.width, true);
+}
 
 // "ROW COLUMN RUNS|TEXT|": the cells' span is what the runs cover, or =N:
 // N cells keeping their colours.

@@ -13,7 +13,9 @@
 //   date TEXT                               the date line's words
 //   summary TEXT
 //   screen WIDTH                            then 25 lines, one a row:
-//   row RUNS|TEXT                           the colours, then the characters
+//   row RUNS|TEXT                           the colours, then the characters;
+//                                           no RUNS: the colours of the row
+//                                           above (never on the first row)
 //   next CHANGE CHANGE ...                  a screen that is the one before
 //                                           but for these cells, each change
 //                                           ROW COLUMN RUNS|TEXT| (cells from

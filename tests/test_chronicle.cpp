@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "chronicle/chronicle.h"
@@ -95,6 +96,8 @@ TEST(ChronicleFile, WritesAndReadsEveryKindOfLineExactly) {
     // The second screen repeats the first but for one cell: written as such.
     EXPECT_NE(text.find("\nnext 25 1 70x1|K|\n"), std::string::npos) << text;
     EXPECT_NE(text.find("row e1x1,c0x1,70x1,f2x37|\\xDB\\x04\\\\"), std::string::npos) << text;
+    // A row in the colours of the row above goes without them.
+    EXPECT_NE(text.find("\nrow |\n"), std::string::npos) << text;
 }
 
 TEST(ChronicleFile, ADamagedChronicleIsRefusedWithWhatIsWrong) {
@@ -117,6 +120,7 @@ TEST(ChronicleFile, ADamagedChronicleIsRefusedWithWhatIsWrong) {
         {"a line of no kind", replaced("flight ", "flite ")},
         {"a colour out of range", replaced("row e1x1", "row e9x1")},
         {"runs that do not fill the row", replaced("f2x37|", "f2x36|")},
+        {"a first row without its colours", replaced("row e1x1,c0x1,70x1,f2x37|", "row |")},
         {"a bad escape", replaced("\\xDB", "\\q")},
         {"a summary missing", replaced("summary ", "sumary ")},
         {"a fall destroying more than fell", replaced("fall -100 26 21", "fall -100 26 27")},
@@ -188,7 +192,7 @@ TEST(ChronicleScenes, EachSceneLeavesItsSummaryAndScreens) {
         {kEventHatching, "Hatching: 1 Impressed, 1 died", 3},
         {kEventConclave, "Conclave at ISTA WEYR: Regard 3", 2},
         {kEventLordHolderConclave, "Lord Holder Conclave: regard up for 2, down for 6", 1},
-        {kEventMatingFlight, "Mating flight: Quilth flies Restaluth, score 50", 42},
+        {kEventMatingFlight, "Mating flight: Quilth flies Restaluth, score 50", 2},
         {kEventDelegationDue, "M'karan completes negotiations with Ardmere Hold: regard down for 1, Wing 3 recalled",
          1},
         {kEventNotableDeath, "Savorin - Lord Holder of Thistlebrae Hold dies: regard up for 3, down for 7", 1},
@@ -203,7 +207,7 @@ TEST(ChronicleScenes, EachSceneLeavesItsSummaryAndScreens) {
         {kEventRiderDies, "N'lisse of Wing 2 dies", 1},
         {kEventDragonDies, "Zelmarith is no more, N'lisse of Wing 2 dies", 1},
         {kEventThreadfall, "Threadfall: 123 clumps fell, 65 destroyed, 15 casualties, 58 grounded at Brenvale Hold",
-         310},
+         47},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -232,6 +236,14 @@ TEST(ChronicleScenes, TheSummaryAgreesWithWhatTheSceneShowed) {
     ASSERT_EQ(fall.chronicle.data().falls.size(), 1u);
     EXPECT_EQ(fall.chronicle.data().falls[0].fell, 123);
     EXPECT_EQ(fall.chronicle.data().falls[0].destroyed, 65);
+    // The board is not kept again for each engagement's line, but every
+    // death stands on one of the screens kept.
+    std::set<std::string> deaths;
+    for (const auto& sc : fall.entries()[0].screens) {
+        const std::string last = sc.rowText(kRows);
+        if (last.size() > 5 && last.compare(last.size() - 5, 5, " dies") == 0) deaths.insert(last);
+    }
+    EXPECT_EQ(deaths.size(), 15u);
 
     Watched flight(Script({"wait 100000"}), 3);
     flight.Event(kEventMatingFlight);
