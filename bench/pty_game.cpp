@@ -449,4 +449,16 @@ ProcessUse ReadProcessUse(pid_t pid) {
     return use;
 }
 
+bool PlayToTheMenu(PtyGame& game) {
+    if (!game.waitFor("YOUR NAME", 20)) return false;
+    game.type("J'xen\r");
+    if (!game.waitFor("DRAGON'S NAME", 5)) return false;
+    game.type("quilth\r");
+    if (!game.waitFor("TIME", 5)) return false;
+    game.type("0\r");
+    if (!game.waitFor("PRESS ANY KEY TO BEGIN:", 5)) return false;
+    game.type("x");
+    return game.waitFor("ENTER COMMAND:", 5);
+}
+
 }  // namespace korvanth::probe

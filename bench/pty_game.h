@@ -123,4 +123,8 @@ struct ProcessUse {
 };
 ProcessUse ReadProcessUse(pid_t pid);
 
+// Answers a new game's questions as a player would (J'xen, Quilth, the
+// Pass's start) and any key to begin; true once the menu shows.
+bool PlayToTheMenu(PtyGame& game);
+
 }  // namespace korvanth::probe

@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <stdexcept>
 
 #include "core/console/screen.h"
+#include "platform/child_process.h"
 #include "platform/key_decoder.h"
 #include "platform/line_transcript.h"
 #include "platform/screen_news.h"
@@ -378,30 +378,7 @@ Audio& LinesHost::audio() {
 bool LinesHost::audioAvailable() { return impl_->sdl && impl_->sdl->isOpen(); }
 
 bool LinesHost::runProgram(const std::string& path, const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 2);
-    argv.push_back(const_cast<char*>(path.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        // Nothing of the child's reaches the stream of lines.
-        const int null = ::open("/dev/null", O_RDWR);
-        if (null >= 0) {
-            dup2(null, STDIN_FILENO);
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-            if (null > STDERR_FILENO) ::close(null);
-        }
-        execv(path.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return false;
-    }
-    return !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
+    return RunProgramQuietly(path, args);
 }
 
 void LinesHost::finish(const Screen& screen) {

@@ -30,15 +30,7 @@ TEST(SaveBanner, StaysInViewUntilItsTimeOrAKey) {
                          "--record", dir.path() + "/s.script"},
                         "xterm", 25, 80);
     const probe::VtScreen& s = game.screen();
-    ASSERT_TRUE(game.waitFor("YOUR NAME", 20));
-    game.type("J'xen\r");
-    ASSERT_TRUE(game.waitFor("DRAGON'S NAME", 5));
-    game.type("quilth\r");
-    ASSERT_TRUE(game.waitFor("TIME", 5));
-    game.type("0\r");
-    ASSERT_TRUE(game.waitFor("PRESS ANY KEY TO BEGIN:", 5));
-    game.type("x");
-    ASSERT_TRUE(game.waitFor("ENTER COMMAND:", 5));
+    ASSERT_TRUE(probe::PlayToTheMenu(game));
 
     struct Case {
         const char* command;

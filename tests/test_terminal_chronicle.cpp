@@ -137,15 +137,7 @@ TEST(ChronicleTerminal, TheViewerStandsOverTheGameAndGivesItBackAsItWas) {
         {"--mute", "--seed", "3", "--save-dir", dir.path(), "--data-dir", KORVANTH_SOURCE_DATA_DIR, "--record", record},
         "xterm-256color", 25, 80);
     const probe::VtScreen& s = game.screen();
-    ASSERT_TRUE(game.waitFor("YOUR NAME", 20));
-    game.type("J'xen\r");
-    ASSERT_TRUE(game.waitFor("DRAGON'S NAME", 5));
-    game.type("quilth\r");
-    ASSERT_TRUE(game.waitFor("TIME", 5));
-    game.type("0\r");
-    ASSERT_TRUE(game.waitFor("PRESS ANY KEY TO BEGIN:", 5));
-    game.type("x");
-    ASSERT_TRUE(game.waitFor("ENTER COMMAND:", 5));
+    ASSERT_TRUE(probe::PlayToTheMenu(game));
     game.type("2");
     game.pump(0.3);
     auto rows = [&] {
