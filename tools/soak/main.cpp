@@ -254,10 +254,10 @@ std::string FirstReportLine(const std::string& err) {
 std::function<void(std::uint64_t)> PlantedFault(std::uint64_t seed) {
     const char* env = std::getenv("KORVANTH_SOAK_FAULT");
     if (!env) return {};
-    std::string spec = env;
+    std::string planted = env;
     unsigned long long s = 0, step = 0;
     char kind[8] = {};
-    if (std::sscanf(spec.c_str(), "%7[a-z]:%llu:%llu", kind, &s, &step) != 3 || s != seed) return {};
+    if (std::sscanf(planted.c_str(), "%7[a-z]:%llu:%llu", kind, &s, &step) != 3 || s != seed) return {};
     bool crash = std::string(kind) == "crash", leak = std::string(kind) == "leak";
     return [crash, leak, step](std::uint64_t taken) {
         if (taken != step) return;
