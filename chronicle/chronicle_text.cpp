@@ -85,6 +85,17 @@ std::string Picture(const Series& s, double t0, double t1) {
         auto k = static_cast<std::size_t>(c);
         col[k] = std::isnan(col[k]) || !s.bars ? p.second : std::max(col[k], p.second);
     }
+    // The standing holds its value until the next sample: a column between
+    // two samples that no sample fell in shows the one before, not a gap.
+    if (!s.bars) {
+        int last = -1;
+        for (int c = 0; c < kPlotWidth; ++c) {
+            if (std::isnan(col[static_cast<std::size_t>(c)])) continue;
+            for (int k = last + 1; last >= 0 && k < c; ++k)
+                col[static_cast<std::size_t>(k)] = col[static_cast<std::size_t>(last)];
+            last = c;
+        }
+    }
     // Eighths of a cell, for the block characters rising from the floor.
     static const char* const kBlocks[9] = {" ",      "\u2581", "\u2582", "\u2583", "\u2584",
                                            "\u2585", "\u2586", "\u2587", "\u2588"};

@@ -397,6 +397,9 @@ TEST(ChroniclePlot, DrawsEachSeriesOverTheGameDates) {
     EXPECT_EQ(cell(top + 11, 0), " ");
     EXPECT_EQ(cell(top + 12, 0), "\u2582");
     EXPECT_EQ(cell(top + 13, 0), "\u2588");
+    // 41 samples over 64 columns: between two of them the standing holds,
+    // so no column of the floor is empty.
+    for (int c = 0; c < 64; ++c) EXPECT_NE(cell(top + 15, c), " ") << c;
     EXPECT_NE(ChroniclePlot(ChronicleData{}).find("nothing to draw"), std::string::npos);
 }
 
