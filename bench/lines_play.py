@@ -232,7 +232,11 @@ def measure(binary, recording, data_dir):
         for t, later in chunks[i + 1:]:
             if t >= t1 - 0.01:
                 break
-            if later.startswith("\r\n"):  # a new screen: an event, not rest
+            # A new screen (an event) begins with the prompt's line ended and
+            # an empty line; the player's typing stands on the prompt's line.
+            # Either ends the rest. Anything else ends the prompt's line and
+            # is a line told at rest, which the date ticking must never be.
+            if later.startswith("\r\n\r\n") or not later.startswith("\r\n"):
                 t1 = t
                 break
             rest_lines += later.count("\n")
