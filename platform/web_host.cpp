@@ -15,6 +15,9 @@ double korvanth_now();
 // Nonzero when `t` is already due by the page's clock, which then reads at
 // least `t`: a pause that fell due while the last timer ran late.
 int korvanth_grant(double t);
+// When a wait for the clock's ticks alone until `t` ends instead: just before
+// the page next draws a ticking date, on its beat.
+double korvanth_tick_wake(double t);
 // Asynchronous: the WebAssembly stack is unwound while the browser runs.
 void korvanth_wait_until(double t);
 void korvanth_tone(double hz, double seconds);
@@ -72,6 +75,8 @@ void WebHost::sleepUntil(double t) {
         return;
     }
 }
+
+double WebHost::tickWake(double t) { return std::isfinite(t) ? std::max(t, korvanth_tick_wake(t)) : t; }
 
 bool WebHost::audioAvailable() { return korvanth_audio_available() != 0; }
 

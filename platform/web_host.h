@@ -32,6 +32,11 @@ public:
     // last timer ran late ends at once, as the clock's ticks catch up.
     // A wait also wakes when news gathered for a screen reader falls due.
     void sleepUntil(double t) override;
+    // The page draws a date that only ticks on in place twice a second, on
+    // its beat, so a wait for ticks sleeps on until just before the beat:
+    // an idle menu wakes twice a second rather than with every unit of the
+    // date, and the date drawn is the same.
+    double tickWake(double t) override;
     Audio& audio() override { return audio_; }
     bool audioAvailable() override;
     void finish(const Screen& screen) override;

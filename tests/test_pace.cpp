@@ -45,11 +45,14 @@ public:
             ++wakes;
         }
     }
+    // With a beat, sleeps for ticks last to the next beat, as the page does.
+    double tickWake(double t) override { return beat > 0 ? std::ceil(t / beat) * beat + 0.001 : t; }
     Audio& audio() override { return audio_; }
     bool audioAvailable() override { return false; }
     bool runProgram(const std::string&, const std::vector<std::string>&) override { return false; }
     void finish(const Screen&) override {}
 
+    double beat = 0;
     int wakes = 0;
     int presents = 0;
     int dateChangesShown = 0;
@@ -290,5 +293,23 @@ TEST(TickPace, GatheredTicksAreTheTicksOfAGameThatWokeForEach) {
         // The one woke for every tick, the other once a unit or for the key.
         EXPECT_GT(every.host.wakes, 150 * at);
         EXPECT_LT(gathered.host.wakes, 12 * at + 3);
+    }
+}
+
+TEST(TickPace, TicksThatSleepOnToTheHostsBeatAreTheTicksOfAGameThatWokeForEach) {
+    // The page shows a ticking date only on its beat, twice a second, and
+    // sleeps until then: longer than a stall, yet no tick is lost or moved.
+    for (double at : {1.0, 1.2345, 2.0 + 1.0 / 7, 2.499, 2.5, 3.0017}) {
+        IdleGame every({{at, 'k'}}, 0);
+        IdleGame beaten({{at, 'k'}}, 1.0 / 12);
+        beaten.host.beat = 0.5;
+        every.Run(10);
+        beaten.Run(10);
+        EXPECT_EQ(every.g.state.GameTime, beaten.g.state.GameTime) << at;
+        EXPECT_EQ(every.rng.rnd(1000000), beaten.rng.rnd(1000000)) << at;
+        EXPECT_EQ(every.host.now(), beaten.host.now()) << at;
+        EXPECT_EQ(beaten.con.readKey(), 'k');
+        EXPECT_LE(beaten.host.wakes, 2 * at + 3) << at;
+        EXPECT_GE(beaten.host.wakes, 2 * at - 1) << at;
     }
 }

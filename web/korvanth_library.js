@@ -11,6 +11,7 @@ mergeInto(LibraryManager.library, {
   korvanth_keys_waiting: function () { return Module.korvanth.keysWaiting() ? 1 : 0; },
   korvanth_now: function () { return Module.korvanth.now(); },
   korvanth_grant: function (t) { return Module.korvanth.grant(t) ? 1 : 0; },
+  korvanth_tick_wake: function (t) { return Module.korvanth.tickWake(t); },
   korvanth_wait_until__deps: ['$Asyncify'],
   korvanth_wait_until: function (t) {
     return Asyncify.handleSleep(function (wakeUp) { Module.korvanth.waitUntil(t, wakeUp); });

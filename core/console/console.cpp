@@ -347,10 +347,14 @@ double Console::awaitDue(double& next, double length, double gather, bool follow
     if (next < t - kMaxTickLag) next = t;
     while (t < next) {
         maybePresent(false);
-        host_.sleepUntil(wakeFor(next, length, gather, followChanges));
+        const double planned = wakeFor(next, length, gather, followChanges);
+        // The Host may sleep on for ticks, to the next moment it shows them;
+        // a sleep only counts as a stall when it ends that much later still.
+        const double wake = followChanges ? std::max(planned, host_.tickWake(planned)) : planned;
+        host_.sleepUntil(wake);
         t = host_.now();
         if (followChanges) lastWake_ = t;
-        if (next < t - kMaxTickLag) {
+        if (next < t - kMaxTickLag - (wake - planned)) {
             next = t;  // a stall: pick up from now
         } else if (next < t) {
             holdUntil_ = t;

@@ -58,6 +58,13 @@ public:
     // Sleeps until now() reaches `t`; returns early when input arrives.
     // `t` may be infinity: wait for input alone.
     virtual void sleepUntil(double t) = 0;
+    // The game awaits its clock's ticks alone until `t`: every tick due by
+    // the time it wakes then runs at once, blind to keys typed after it was
+    // due, so the game plays the same however late it wakes. A Host that
+    // shows a ticking screen only now and then may name a later moment to
+    // sleep until, its next chance to show it (a key still ends the sleep at
+    // once); the rest wake at `t`.
+    virtual double tickWake(double t) { return t; }
     virtual Audio& audio() = 0;
     // True when a real sound device is open.
     virtual bool audioAvailable() = 0;

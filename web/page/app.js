@@ -433,6 +433,7 @@ const bridge = {
   keysWaiting() { return keys.length > 0; },
   now,
   grant(t) { return clock.grant(t); },
+  tickWake(t) { return clock.tickWake(t); },
   waitUntil(t, wakeUp) {
     pending = { t, wakeUp, timer: null };
     armTimer();

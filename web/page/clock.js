@@ -8,12 +8,17 @@
 // at once. Several short pauses in a row then run together inside one timer,
 // as the clock's ticks catch up, and a sweep of 160 pauses of 2 ms lasts
 // 0.32 s, not 160 timers.
+import { BEAT_MS } from './beat.js';
 
 // The most the clock lags the real time to hide a late timer (a few
 // milliseconds each, the 4 ms of a repeated timer among them); a longer
 // stall is time lost, as in the terminal. When the clock catches up, the
 // game's time steps forward by what it lagged, so this is kept small.
 export const MOST_OWED = 0.02;
+
+// How long before the page's beat a wait for the clock's ticks ends, so the
+// date they tick on is handed over in time to be drawn on the beat.
+export const BEFORE_BEAT_MS = 10;
 
 export class PageClock {
   // `ms()` reads milliseconds (performance.now); `hidden`: whether the page
@@ -52,6 +57,16 @@ export class PageClock {
     if (!(t <= r)) return false;
     this.owed = Math.min(this.owed, r - t);
     return true;
+  }
+
+  // When a wait for the clock's ticks alone, due at `t`, ends instead: just
+  // before the page's next beat (web/page/beat.js), on which a ticking date
+  // is drawn, and never before `t`. Every tick due meanwhile runs on waking.
+  tickWake(t) {
+    const at = this.ms() + (t - this.now()) * 1000;  // `t` on the page's milliseconds
+    const x = at + BEFORE_BEAT_MS;
+    const toBeat = (BEAT_MS - (((x % BEAT_MS) + BEAT_MS) % BEAT_MS)) % BEAT_MS;
+    return t + toBeat / 1000;
   }
 
   // Milliseconds a timer waits for `t`.

@@ -5,11 +5,16 @@
 // menu) waits for the page's next beat when one was drawn in this beat
 // already, since each drawing costs the browser far more than the game's
 // whole tick. The cursor blinks on the same beat, so an idle menu is drawn
-// twice a second. While the player types, every frame is drawn at once.
+// twice a second; a ticking frame that comes just before a beat (the game
+// sleeps until then, web/page/clock.js) waits for it too, to be drawn with
+// the cursor's blink rather than just before it. While the player types,
+// every frame is drawn at once.
 import { beatOf, untilNextBeat } from './beat.js';
 import { rowChange, splitRows } from './screen_text.js';
 
 export const TYPING_MS = 1000;
+// How soon before a beat a ticking frame waits for it.
+export const BEAT_SOON_MS = 25;
 
 // True when `next` differs from `shown` only by rows whose digits tick over
 // in place, with the same width, cursor and colours elsewhere.
@@ -55,7 +60,8 @@ export class FramePacer {
   // cursorCol, cursorVisible and text.
   offer(frame) {
     const t = this.clock();
-    if (beatOf(t) === beatOf(this.shownAt) && t - this.keyAt >= TYPING_MS && onlyTicking(this.shown, frame)) {
+    const waits = beatOf(t) === beatOf(this.shownAt) || untilNextBeat(t) <= BEAT_SOON_MS;
+    if (waits && t - this.keyAt >= TYPING_MS && onlyTicking(this.shown, frame)) {
       this.pending = frame;
       if (this.timer === null) {
         const beat = t + untilNextBeat(t);

@@ -62,3 +62,25 @@ test('the clock stands still while the page is hidden', () => {
   ms = 9000;
   assert.equal(clock.now(), 1);
 });
+
+test('a wait for ticks sleeps on to just before the next beat, never less than asked', async () => {
+  const { BEAT_MS } = await import('../../../web/page/beat.js');
+  const { BEFORE_BEAT_MS } = await import('../../../web/page/clock.js');
+  let ms = 12345;  // the page's milliseconds; the clock counts from its own start
+  const clock = new PageClock(() => ms);
+  ms += 700;
+  clock.woke(clock.real() - 0.003);  // the clock lags the real time by 3 ms
+  const onPage = (t) => ms + (t - clock.now()) * 1000;
+  for (const ahead of [0, 0.001, 0.05, 0.083, 0.2, 0.49, 0.5, 1.3]) {
+    const t = clock.now() + ahead;
+    const wake = clock.tickWake(t);
+    assert.ok(wake >= t, `${ahead}: ${wake} before ${t}`);
+    // BEFORE_BEAT_MS before a beat of the page's milliseconds, within one beat of t.
+    const beat = onPage(wake) + BEFORE_BEAT_MS;
+    assert.ok(Math.abs(beat - Math.round(beat / BEAT_MS) * BEAT_MS) < 1e-6, `${ahead}: ${beat} is no beat`);
+    assert.ok(wake - t < BEAT_MS / 1000, `${ahead}: ${wake - t} s late`);
+  }
+  // Already just before a beat: no later.
+  const t = clock.now() + (BEAT_MS - ((ms + BEFORE_BEAT_MS) % BEAT_MS)) / 1000;
+  assert.ok(Math.abs(clock.tickWake(t) - t) < 1e-9);
+});

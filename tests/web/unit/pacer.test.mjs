@@ -2,7 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { BEAT_MS, untilNextBeat } from '../../../web/page/beat.js';
-import { FramePacer, TYPING_MS } from '../../../web/page/pacer.js';
+import { BEAT_SOON_MS, FramePacer, TYPING_MS } from '../../../web/page/pacer.js';
 import { FakeTime } from './fakes.mjs';
 
 // A 40-column frame whose bottom row holds the date at `day`, with `menu` on row 1.
@@ -44,6 +44,25 @@ test('a timer that fires a little early still draws for the beat it waited for',
   pacer.offer(frame(3));  // the first wake of the new beat: this beat has had its drawing
   time.advance(980);
   assert.deepEqual(shown.map(([t]) => Math.round(t)), [0, 500]);
+});
+
+test('a ticking date that comes just before a beat waits for it, to be drawn with the blink', () => {
+  // The game wakes twice a second, shortly before each beat.
+  const { time, shown, pacer } = setUp();
+  pacer.offer(frame(1));
+  for (let beat = 1; beat <= 4; ++beat) {
+    time.advance(beat * BEAT_MS - 10);
+    pacer.offer(frame(beat + 1));
+  }
+  time.advance(5 * BEAT_MS);
+  assert.deepEqual(shown.map(([t]) => t), [0, BEAT_MS, 2 * BEAT_MS, 3 * BEAT_MS, 4 * BEAT_MS]);
+  assert.deepEqual(shown.map(([, f]) => /DAY +(\d+)/.exec(f.text)[1]), ['1', '2', '3', '4', '5']);
+  // Earlier in a beat with no drawing yet it goes out at once, as before.
+  time.advance(5 * BEAT_MS + 100);
+  pacer.offer(frame(6));
+  time.advance(7 * BEAT_MS - BEAT_SOON_MS - 1);
+  pacer.offer(frame(7));
+  assert.deepEqual(shown.slice(5).map(([t]) => t), [5 * BEAT_MS + 100, 7 * BEAT_MS - BEAT_SOON_MS - 1]);
 });
 
 test('anything new is drawn at once, and takes the place of a waiting tick', () => {
