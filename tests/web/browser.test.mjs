@@ -195,9 +195,12 @@ function sampleDate(ms) {
   }), ms);
 }
 
-// Units a second of the date's transitions. A frame is never early, only
-// late when the machine is busy, so the line is drawn through the least late
-// transition near each end of the span (ranked by the least squares' line).
+// Units a second of the date's transitions. The page hands the date over
+// just before each of its beats, twice a second, with every tick due by then
+// run, so a frame is never early, only late when the machine is busy (and at
+// most a unit behind the clock, by the same part of a unit at every beat):
+// the line is drawn through the least late transition near each end of the
+// span (ranked by the least squares' line).
 function pace(points) {
   const rough = slope(points);
   const first = points[0][0];
@@ -510,8 +513,8 @@ test('keys are never lost to the page\'s controls', async () => {
 
 test('the clock runs at 12 units a second, scaled by the speed parameter', async () => {
   await page.waitForTimeout(1000);  // the catching up after the last key is over
-  const points = await sampleDate(6000);
-  assert.ok(points.length >= 60, `only ${points.length} date changes in 6 s`);
+  const points = await sampleDate(9000);
+  assert.ok(points.length >= 16, `only ${points.length} date changes in 9 s`);
   const rate = pace(points);
   if (Math.abs(rate - 12) > 12 * 0.01) console.log(`the date's transitions: ${JSON.stringify(points.map(([t, u]) => [Math.round(t), u]))}`);
   assert.ok(Math.abs(rate - 12) <= 12 * 0.01, `the date moved ${rate.toFixed(3)} units a second, not 12`);
