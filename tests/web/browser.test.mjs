@@ -849,6 +849,14 @@ test('the chronicle: entries as text beside the screen, their screens on the can
     await waitForStatus(/vael_b\.sav is saved game B in place of the one before.*; its chronicle vael_b\.chr was not taken \(the game cannot read it \(it was not written to its end\)\)/, 10000, p);
     answers.confirm = false;
     assert.equal(await storedFile('vael_b.chr', p), null, 'the chronicle of the save replaced stayed beside the new one');
+    // What it replaced comes back as a pair.
+    downloads.length = 0;
+    await p.click('#download-replaced');
+    const due = Date.now() + 5000;
+    while (downloads.length < 2 && Date.now() < due) await p.waitForTimeout(50);
+    assert.deepEqual(downloads.map((d) => d.suggestedFilename()), ['vael_b (replaced).sav', 'vael_b (replaced).chr']);
+    await downloads[1].saveAs(join(up, 'replaced.chr'));
+    assert.deepEqual(readFileSync(join(up, 'replaced.chr')), terminalChronicle);
     await answer('10', p);
     await waitForScreen(/^LOAD GAME/, 20000, p);
     await answer('b', p);

@@ -415,13 +415,6 @@ function showReplaced() {
   replacedButton.hidden = letters.length === 0;
   replacedButton.textContent = `Download the replaced ${letters.map((l) => l.toUpperCase()).join(', ')}`;
 }
-function keepReplaced(letter, what, bytes) {
-  const kept = replaced.get(letter) || { save: null, chronicle: null };
-  // The first one replaced is the one a player may want back.
-  if (!kept[what]) kept[what] = bytes;
-  replaced.set(letter, kept);
-  showReplaced();
-}
 replacedButton.addEventListener('click', () => {
   backToScreen();
   for (const [letter, { save, chronicle }] of replaced) {
@@ -498,8 +491,15 @@ uploadInput.addEventListener('change', async () => {
   } else if (oldSave && !window.confirm(`Replace saved game ${L} with ${names}?`)) {
     return;
   }
-  if (oldSave && saveBytes) keepReplaced(letter, 'save', Module.FS.readFile(oldSave));
-  if (oldChronicle && (saveBytes || chronicleBytes)) keepReplaced(letter, 'chronicle', Module.FS.readFile(oldChronicle));
+  // What this upload takes the place of, as the last one's did before it.
+  const was = {
+    save: oldSave && saveBytes ? Module.FS.readFile(oldSave) : null,
+    chronicle: oldChronicle && (saveBytes || chronicleBytes) ? Module.FS.readFile(oldChronicle) : null,
+  };
+  if (was.save || was.chronicle) {
+    replaced.set(letter, was);
+    showReplaced();
+  }
   if (store) store.hold('upload');
   try {
     if (saveBytes) writeSaveFile(saveFileName(letter), oldSave, saveBytes);
@@ -602,6 +602,7 @@ function openViewer(entry) {
   standClock('chronicle', true);
   viewerBox.hidden = false;
   canvas.dataset.view = 'chronicle';
+  document.body.classList.add('viewing');
   screenBox.setAttribute('aria-label', 'A screen of the weyr\'s chronicle; the game stands meanwhile');
   viewerBox.focus();
 }
@@ -625,6 +626,7 @@ function closeViewer() {
   viewer.close();
   viewerBox.hidden = true;
   canvas.dataset.view = 'game';
+  document.body.classList.remove('viewing');
   screenBox.setAttribute('aria-label', screenLabel);
   if (gameFrame) renderer.setFrame(gameFrame.cells, gameFrame.width, gameFrame.cursorRow, gameFrame.cursorCol, gameFrame.cursorVisible);
   standClock('chronicle', false);
