@@ -48,15 +48,6 @@ namespace {
 constexpr int kPlotWidth = 64;  // columns of the drawing, within 80 with its scale
 constexpr int kPlotHeight = 16;
 
-struct Series {
-    std::string title;
-    std::vector<std::pair<double, double>> points;  // time, value
-    bool bars = false;                              // one mark a point, not a line of samples
-};
-
-// The Turn of the date line for a game time, for the axis.
-double Turn(double t) { return t / 2000.0; }
-
 std::string Number(double v) {
     char buf[32];
     if (std::fabs(v - std::round(v)) < 1e-9)
@@ -68,7 +59,7 @@ std::string Number(double v) {
 
 // One picture of at most 80 columns and 25 rows: a title, the scale at the
 // left, the drawing, the axis of Turns under it.
-std::string Picture(const Series& s, double t0, double t1) {
+std::string Picture(const PlotSeries& s, double t0, double t1) {
     double lo = 1e300, hi = -1e300;
     for (auto& p : s.points) {
         lo = std::min(lo, p.second);
@@ -128,21 +119,27 @@ std::string Picture(const Series& s, double t0, double t1) {
             std::clamp(10 + c - static_cast<int>(text.size()) / 2, 10, kPlotWidth + 10 - static_cast<int>(text.size()));
         for (std::size_t k = 0; k < text.size(); ++k) axis[static_cast<std::size_t>(at) + k] = text[k];
     };
-    put(0, Number(std::round(Turn(t0) * 10) / 10));
-    put(kPlotWidth / 2, Number(std::round(Turn((t0 + t1) / 2) * 10) / 10));
-    put(kPlotWidth - 1, Number(std::round(Turn(t1) * 10) / 10));
+    put(0, Number(std::round(PlotTurn(t0) * 10) / 10));
+    put(kPlotWidth / 2, Number(std::round(PlotTurn((t0 + t1) / 2) * 10) / 10));
+    put(kPlotWidth - 1, Number(std::round(PlotTurn(t1) * 10) / 10));
     while (!axis.empty() && axis.back() == ' ') axis.pop_back();
     out += axis + "\n";
-    out += std::string(10, ' ') + "Turns from the start of the Pass\n";
+    out += std::string(10, ' ') + kPlotTimeAxis + "\n";
     return out;
 }
 
 }  // namespace
 
-std::string ChroniclePlot(const ChronicleData& d) {
-    std::vector<Series> all;
+double PlotTurn(double time) { return time / 2000.0; }
+
+const char* const kPlotTimeAxis = "Turns from the start of the Pass";
+const char* const kPlotNothing =
+    "The chronicle has nothing to draw yet: its samples come every 100 units of game time.";
+
+std::vector<PlotSeries> ChroniclePlotSeries(const ChronicleData& d) {
+    std::vector<PlotSeries> all;
     auto standing = [&](const char* title, std::function<double(const StandingSample&)> f) {
-        Series s{title, {}, false};
+        PlotSeries s{title, {}, false};
         for (const StandingSample& x : d.standing) s.points.emplace_back(x.time, f(x));
         all.push_back(std::move(s));
     };
@@ -152,27 +149,31 @@ std::string ChroniclePlot(const ChronicleData& d) {
     standing("Dragonriders present", [](const StandingSample& x) { return x.riders; });
     standing("Dragons fit to fly", [](const StandingSample& x) { return x.dragons; });
     standing("Morale of the wings (average, 0..9)", [](const StandingSample& x) { return x.morale; });
-    Series fell{"Thread fallen at each Threadfall (clumps)", {}, true};
-    Series destroyed{"Thread destroyed at each Threadfall (clumps)", {}, true};
+    PlotSeries fell{"Thread fallen at each Threadfall (clumps)", {}, true};
+    PlotSeries destroyed{"Thread destroyed at each Threadfall (clumps)", {}, true};
     for (const FallMark& f : d.falls) {
         fell.points.emplace_back(f.time, f.fell);
         destroyed.points.emplace_back(f.time, f.destroyed);
     }
-    Series flights{"Score of each mating flight (out of 138)", {}, true};
+    PlotSeries flights{"Score of each mating flight (out of 138)", {}, true};
     for (const FlightMark& f : d.flights) flights.points.emplace_back(f.time, f.score);
     all.push_back(std::move(fell));
     all.push_back(std::move(destroyed));
     all.push_back(std::move(flights));
+    return all;
+}
 
+std::string ChroniclePlot(const ChronicleData& d) {
+    const std::vector<PlotSeries> all = ChroniclePlotSeries(d);
     double t0 = 1e300, t1 = -1e300;
-    for (const Series& s : all)
+    for (const PlotSeries& s : all)
         for (auto& p : s.points) {
             t0 = std::min(t0, p.first);
             t1 = std::max(t1, p.first);
         }
-    if (t0 > t1) return "The chronicle has nothing to draw yet: its samples come every 100 units of game time.\n";
+    if (t0 > t1) return std::string(kPlotNothing) + "\n";
     std::string out;
-    for (const Series& s : all) {
+    for (const PlotSeries& s : all) {
         if (s.points.empty()) continue;
         if (!out.empty()) out += "\n";
         out += Picture(s, t0, t1);

@@ -22,4 +22,5 @@ mergeInto(LibraryManager.library, {
   korvanth_audio_available: function () { return Module.korvanth.audioAvailable() ? 1 : 0; },
   korvanth_finished: function () { Module.korvanth.finished(); },
   korvanth_announce: function (text) { Module.korvanth.announce(UTF8ToString(text)); },
+  korvanth_chronicle_saved: function (letter) { Module.korvanth.chronicleSaved(UTF8ToString(letter)); },
 });

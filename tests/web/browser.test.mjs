@@ -143,7 +143,10 @@ async function saveAs(letter, p = page) {
 }
 
 // The save of `letter` as this browser's store holds it (null: none).
-function storedSave(letter, p = page) {
+const storedSave = (letter, p = page) => storedFile(`vael_${letter}.sav`, p);
+
+// A file of the save folder as this browser's store holds it (null: none).
+function storedFile(fileName, p = page) {
   return p.evaluate((name) => new Promise((done, fail) => {
     const open = indexedDB.open('korvanth-saves');
     open.onerror = () => fail(open.error);
@@ -152,7 +155,7 @@ function storedSave(letter, p = page) {
       get.onsuccess = () => done(get.result ? Array.from(get.result.bytes) : null);
       get.onerror = () => fail(get.error);
     };
-  }), `vael_${letter}.sav`).then((a) => (a ? Buffer.from(a) : null));
+  }), fileName).then((a) => (a ? Buffer.from(a) : null));
 }
 
 async function shot(name, p = page) {
@@ -641,6 +644,232 @@ test('a damaged upload is refused by the game\'s loader and the save it would re
   await download.saveAs(back);
   assert.deepEqual(readFileSync(back), good);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+});
+
+// ---- The weyr's chronicle ------------------------------------------------------------
+
+// The canvas as it is drawn, but for the cell of the cursor, which blinks on
+// the page's beat: a checksum of its pixels once the next frame is drawn.
+function canvasPicture(p) {
+  return p.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => {
+    const c = document.getElementById('screen-canvas');
+    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const cellW = c.width / Number(c.dataset.columns);
+    const cellH = c.height / 25;
+    const [row, col] = c.dataset.cursor === 'hidden' ? [0, 0] : c.dataset.cursor.split(',').map(Number);
+    let sum = 0;
+    for (let y = 0; y < c.height; ++y) {
+      const underCursor = row > 0 && y >= (row - 1) * cellH && y < row * cellH;
+      for (let x = 0; x < c.width; ++x) {
+        if (underCursor && x >= (col - 1) * cellW && x < col * cellW) continue;
+        const i = (y * c.width + x) * 4;
+        sum = (Math.imul(sum, 31) + data[i] + (data[i + 1] << 8) + (data[i + 2] << 16)) >>> 0;
+      }
+    }
+    done(sum);
+  }))));
+}
+
+const panelText = (p) => p.$eval('#chronicle-entries', (e) => e.innerText);
+const viewerCaption = (p) => p.$eval('#viewer-caption', (e) => e.textContent);
+const viewerText = (p) => p.$eval('#viewer-text', (e) => e.textContent);
+
+async function waitForEntry(pattern, p, timeout = 10000) {
+  try {
+    await p.waitForFunction((src) => new RegExp(src).test(document.getElementById('chronicle-entries').innerText),
+                            pattern.source, { timeout, polling: 100 });
+  } catch (e) {
+    throw new Error(`the chronicle never listed ${pattern}; it lists:\n${await panelText(p)}`);
+  }
+}
+
+test('the chronicle: entries as text beside the screen, their screens on the canvas while the game stands, ' +
+     'kept and moved with the save', async () => {
+  const ctx = await browser.newContext({ viewport: { width: 1000, height: 800 }, acceptDownloads: true });
+  try {
+    const p = await watchedPage(ctx);
+    await openPage(`?seed=${SEED}`, p);
+    // Beside the screen on a wide page, and nowhere inside a live region.
+    const place = await p.evaluate(() => {
+      const panel = document.getElementById('chronicle');
+      let live = false;
+      for (let e = panel; e; e = e.parentElement) {
+        if (e.hasAttribute('aria-live') || ['log', 'status', 'alert'].includes(e.getAttribute('role'))) live = true;
+      }
+      const a = panel.getBoundingClientRect();
+      const b = document.getElementById('screen-canvas').getBoundingClientRect();
+      return { live, liveWithin: panel.querySelector('[aria-live], [role=log], [role=status]') !== null,
+               beside: a.left >= b.right && a.top < b.bottom };
+    });
+    assert.deepEqual(place, { live: false, liveWithin: false, beside: true });
+    await newGameToMenu(p);
+    await shot('chronicle-empty', p);
+
+    // A command that changes the weyr: a rider of Wing 1 put off duty.
+    await answer('4', p);
+    await waitForScreen(/^ASSIGN DRAGONRIDER:/, 20000, p);
+    await answer('5', p);
+    await waitForScreen(/ENTER CHARACTER NUMBER/, 20000, p);
+    await answer('11', p);
+    await waitForScreen(/^ORDERS:\s*$/, 20000, p);
+    await answer('13', p);
+    await waitForScreen(/ENTER COMMAND:/, 20000, p);
+    await waitForEntry(/Assign: .+ off duty/, p);
+    const item = p.locator('#chronicle-entries li').first();
+    assert.match(await item.innerText(), /^DAY \d+\.\d+\.\d+ TENTH PASS\s+Assign: \S+ off duty\s+Show its 3 screens$/);
+    assert.match(await p.locator('#chronicle').ariaSnapshot(),
+                 /- list:\n\s+- listitem:\n\s+- text: "DAY [^"]+ Assign: \S+ off duty"\n\s+- button "Show its 3 screens"/);
+
+    // Its screens on the canvas, one after another; the game's clock stands
+    // and no key reaches the game meanwhile.
+    const menu = await canvasPicture(p);
+    await item.getByRole('button', { name: 'Show its 3 screens' }).click();
+    assert.equal(await p.$eval('#screen-canvas', (c) => c.dataset.view), 'chronicle');
+    assert.equal(await p.$eval('#screen-canvas', (c) => c.dataset.cursor), 'hidden');
+    assert.match(await viewerCaption(p), /^Screen 1 of 3 of DAY .*: Assign: \S+ off duty\./);
+    assert.match(await viewerText(p), /^ASSIGN DRAGONRIDER:\n[^]*\nORDERS: 5$/m);
+    assert.notEqual(await canvasPicture(p), menu, 'the canvas still shows the game');
+    await shot('chronicle-screen', p);
+    await p.waitForTimeout(600);  // what the game drew before has reached the page's text
+    const date = dateUnits(await screenText(p));
+    await type('2', p);
+    await p.keyboard.press('Space');
+    await p.waitForTimeout(1500);
+    assert.equal(dateUnits(await screenText(p)), date, 'the clock ran under the chronicle');
+    assert.match(await screenText(p), /ENTER COMMAND: *$/m, 'a key reached the game');
+    const pages = [];
+    for (const key of ['ArrowRight', 'End', 'ArrowLeft', 'Home']) {
+      await p.keyboard.press(key);
+      pages.push((await viewerCaption(p)).slice(0, 'Screen 1 of 3'.length));
+    }
+    assert.deepEqual(pages, ['Screen 2 of 3', 'Screen 3 of 3', 'Screen 2 of 3', 'Screen 1 of 3']);
+    await p.click('#viewer-next');
+    assert.match(await viewerText(p), /FOR LIST: 11$/m);
+    await p.click('#viewer-previous');
+    assert.match(await viewerCaption(p), /^Screen 1 of 3/);
+    await p.keyboard.press('Escape');
+    assert.equal(await p.$eval('#screen-canvas', (c) => c.dataset.view), 'game');
+    assert.ok(await p.$eval('#viewer', (e) => e.hidden));
+    assert.equal(await p.evaluate(() => document.activeElement.id), 'screen');
+    // The game goes on from where it stood, not ahead by the time it stood.
+    const after = dateUnits(await waitForScreen(/ENTER COMMAND:/, 20000, p));
+    assert.ok(after - date <= 12, `went on at ${after} from ${date}`);
+
+    // Closed, the game's own screen is back exactly: with the page hidden the
+    // clock stands, so nothing of the game moves in between.
+    const setHidden = (hidden) => p.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await p.waitForTimeout(600);
+    const still = await canvasPicture(p);
+    await item.getByRole('button').click();
+    await p.keyboard.press('End');
+    assert.notEqual(await canvasPicture(p), still);
+    await p.click('#viewer-close');
+    assert.equal(await canvasPicture(p), still, 'closing the chronicle did not put the game\'s screen back');
+    await setHidden(false);
+    await answer('2', p);
+    await waitForScreen(/^DRAGONWING STATUS:/, 20000, p);
+    await p.keyboard.press('x');
+    await waitForScreen(/ENTER COMMAND:/, 20000, p);
+
+    // The chart of the standing, as --plot draws it.
+    await p.click('#chart-button');
+    const chart = await p.$eval('#chart-body', (e) => e.innerHTML);
+    assert.match(chart, /^<svg /);
+    for (const title of ['Dragonriders present', 'Morale of the wings', 'Turns from the start of the Pass']) {
+      assert.ok(chart.includes(title), `the chart has no ${title}`);
+    }
+    await shot('chronicle-chart', p);
+    await p.click('#chart-close');
+
+    // Saved, the chronicle is kept beside the save in the browser's store,
+    // and a reload and a load bring it back.
+    await saveAs('a', p);
+    const kept = await storedFile('vael_a.chr', p);
+    assert.ok(kept, 'no chronicle was kept with the save');
+    assert.match(kept.toString('latin1'), /^KORVANTH CHRONICLE 1\n[^]*summary Assign: \S+ off duty\n[^]*end\n$/);
+    assert.equal(await p.$eval('#save-letter option[value="a"]', (e) => e.textContent), 'A (saved)');
+    await p.reload();
+    await p.waitForSelector('body.ready', { timeout: 20000 });
+    assert.deepEqual(await storedFile('vael_a.chr', p), kept);
+    await startToFirstQuestion(p);
+    assert.equal(await p.locator('#chronicle-entries li').count(), 0);
+    await answer('RELOAD', p);
+    await waitForScreen(/^LOAD GAME/, 20000, p);
+    await answer('a', p);
+    await waitForScreen(/LOADING VAEL_A\.SAV/, 20000, p);
+    await p.keyboard.press('x');
+    await waitForScreen(/ENTER COMMAND:/, 20000, p);
+    await waitForEntry(/Assign: .+ off duty/, p);
+    assert.doesNotMatch(await panelText(p), /begins afresh/);
+
+    // Downloaded, the save as it was and its chronicle beside it, which the
+    // terminal game reads.
+    const downloads = [];
+    p.on('download', (d) => downloads.push(d));
+    await p.selectOption('#save-letter', 'a');
+    await p.click('#download');
+    await p.waitForFunction(() => /downloaded as vael_a\.sav, with its chronicle vael_a\.chr/.test(
+      document.getElementById('status').textContent), null, { timeout: 5000 });
+    const until = Date.now() + 5000;
+    while (downloads.length < 2 && Date.now() < until) await p.waitForTimeout(50);
+    assert.deepEqual(downloads.map((d) => d.suggestedFilename()), ['vael_a.sav', 'vael_a.chr']);
+    const dir = mkdtempSync(join(scratch, 'chronicle-down-'));
+    await downloads[0].saveAs(join(dir, 'vael_a.sav'));
+    await downloads[1].saveAs(join(dir, 'vael_a.chr'));
+    assert.deepEqual(readFileSync(join(dir, 'vael_a.sav')), await storedSave('a', p));
+    assert.deepEqual(readFileSync(join(dir, 'vael_a.chr')), await storedFile('vael_a.chr', p));
+    const listed = spawnSync(binary, ['--chronicle', 'a', '--save-dir', dir], { encoding: 'utf8' });
+    assert.equal(listed.status, 0, listed.stderr);
+    assert.match(listed.stdout, /^DAY \d+\.\d+\.\d+ TENTH PASS  Assign: \S+ off duty\n  -- screen 1 of 3 --\n  \|ASSIGN DRAGONRIDER:/m);
+
+    // Uploaded from the terminal, a save with its chronicle; then the same
+    // save with a damaged chronicle, which is refused while the save is taken.
+    const up = mkdtempSync(join(scratch, 'chronicle-up-'));
+    terminal("type T'rvak\nenter\ntype zeroth\nenter\ntype 10\nenter\ntype x\nwait 1\ntype 4\nenter\ntype 5\nenter\n" +
+             'type 21\nenter\ntype 13\nenter\nwait 0.5\ntype 9\nenter\ntype b\nenter\nwait 1\n', up, 9);
+    const terminalChronicle = readFileSync(join(up, 'vael_b.chr'));
+    assert.match(terminalChronicle.toString('latin1'), /summary Assign: \S+ off duty/);
+    await p.setInputFiles('#upload', [join(up, 'vael_b.sav'), join(up, 'vael_b.chr')]);
+    await waitForStatus(/vael_b\.sav is saved game B, with its chronicle vael_b\.chr: load it/, 10000, p);
+    assert.deepEqual(await storedFile('vael_b.chr', p), terminalChronicle);
+    assert.deepEqual(await storedSave('b', p), readFileSync(join(up, 'vael_b.sav')));
+    await answer('10', p);
+    await waitForScreen(/^LOAD GAME/, 20000, p);
+    await answer('b', p);
+    await waitForScreen(/ENTER COMMAND:/, 20000, p);
+    await waitForEntry(/Assign: .+ off duty/, p);
+    assert.equal(await p.locator('#chronicle-entries li').count(), 1, await panelText(p));
+
+    const damaged = join(up, 'damaged', 'vael_b.chr');
+    mkdirSync(dirname(damaged));
+    writeFileSync(damaged, terminalChronicle.toString('latin1').replace(/\nend\n$/, '\n'));
+    answers.confirm = true;
+    await p.setInputFiles('#upload', [join(up, 'vael_b.sav'), damaged]);
+    await waitForStatus(/vael_b\.sav is saved game B in place of the one before.*; its chronicle vael_b\.chr was not taken \(the game cannot read it \(it was not written to its end\)\)/, 10000, p);
+    answers.confirm = false;
+    assert.equal(await storedFile('vael_b.chr', p), null, 'the chronicle of the save replaced stayed beside the new one');
+    // What it replaced comes back as a pair.
+    downloads.length = 0;
+    await p.click('#download-replaced');
+    const due = Date.now() + 5000;
+    while (downloads.length < 2 && Date.now() < due) await p.waitForTimeout(50);
+    assert.deepEqual(downloads.map((d) => d.suggestedFilename()), ['vael_b (replaced).sav', 'vael_b (replaced).chr']);
+    await downloads[1].saveAs(join(up, 'replaced.chr'));
+    assert.deepEqual(readFileSync(join(up, 'replaced.chr')), terminalChronicle);
+    await answer('10', p);
+    await waitForScreen(/^LOAD GAME/, 20000, p);
+    await answer('b', p);
+    await waitForScreen(/ENTER COMMAND:/, 20000, p);
+    await waitForEntry(/The chronicle begins afresh: no VAEL_B\.CHR was kept with this save/, p);
+    assert.equal(await p.$eval('#save-letter option[value="b"]', (e) => e.textContent), 'B (saved, no chronicle)');
+    await shot('chronicle', p);
+  } finally {
+    await ctx.close();
+  }
 });
 
 test('the screen reader hears the opening once: its title, no sweeps, a name typed never', async () => {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page's clock, in seconds since the page opened. It stands still while
 // the page is hidden (nobody can read the game then, as in a terminal too
-// small to show it), and it keeps the game's waits to their due times: a
+// small to show it) and while the chronicle's screens stand over the game's
+// (as the terminal's clock does under its F1 viewer), and it keeps the game's waits to their due times: a
 // browser's timer runs late, by 4 ms at the least when timers follow each
 // other, so the clock reads the time the wait was due when it wakes, and a
 // wait that falls due by the real time before the next timer could run ends
@@ -26,26 +27,37 @@ export class PageClock {
   constructor(ms, hidden = false) {
     this.ms = ms;
     this.pausedMs = 0;
-    this.hiddenSince = hidden ? ms() : null;
+    this.reasons = new Set();  // why the clock stands: 'hidden', 'chronicle'
+    this.standingSince = null;
     this.owed = 0;  // seconds the clock reads behind the real time
+    if (hidden) this.stand('hidden');
   }
 
-  get hidden() { return this.hiddenSince !== null; }
+  get hidden() { return this.reasons.has('hidden'); }
+  // Whether the clock stands, for any reason.
+  get standing() { return this.standingSince !== null; }
 
-  hide() {
-    if (this.hiddenSince === null) this.hiddenSince = this.ms();
+  // The clock stands for `reason` until go(reason); it goes on once no reason
+  // is left.
+  stand(reason) {
+    if (this.reasons.has(reason)) return;
+    this.reasons.add(reason);
+    if (this.standingSince === null) this.standingSince = this.ms();
   }
 
-  show() {
-    if (this.hiddenSince === null) return;
-    this.pausedMs += this.ms() - this.hiddenSince;
-    this.hiddenSince = null;
+  go(reason) {
+    if (!this.reasons.delete(reason) || this.reasons.size) return;
+    this.pausedMs += this.ms() - this.standingSince;
+    this.standingSince = null;
   }
 
-  // The real time, less the time spent hidden.
+  hide() { this.stand('hidden'); }
+  show() { this.go('hidden'); }
+
+  // The real time, less the time the clock stood.
   real() {
     const t = this.ms();
-    return (t - this.pausedMs - (this.hiddenSince === null ? 0 : t - this.hiddenSince)) / 1000;
+    return (t - this.pausedMs - (this.standingSince === null ? 0 : t - this.standingSince)) / 1000;
   }
 
   now() { return this.real() - this.owed; }

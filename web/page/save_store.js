@@ -2,9 +2,12 @@
 // The save folder kept in the browser, one file at a time. The game writes
 // its files into a folder in memory; each file it closes, renames or removes
 // there is then written whole to (or removed from) the browser's store on its
-// own, so two tabs never wipe each other's files. A tab tells the others
-// which file changed, and they read that file again; the whole store is read
-// again whenever the page comes back into view.
+// own, so two tabs never wipe each other's files. Files that belong together
+// (a save and its chronicle) are gathered while the store is held and go to
+// the store in one transaction, so no tab ever reads one without the other.
+// A tab tells the others which files changed, and they read those files
+// again, together; the whole store is read again whenever the page comes back
+// into view.
 
 // Files the game writes on the way to another name are never kept.
 export function keptName(name) {
@@ -18,13 +21,13 @@ function sameBytes(a, b) {
 }
 
 export class SaveStore {
-  // `backend`: getAll() -> [{ name, bytes }], get(name) -> bytes or null,
-  // put(name, bytes), remove(name), all promises. `folder`: list() -> names,
-  // read(name) -> bytes or null, write(name, bytes), remove(name), the game's
-  // folder in memory, synchronous. `channel`: post(message) and a
-  // `onmessage` the store sets, or null. `changed(names, ours)` is told of
-  // every file of this tab's that reached the store (`ours`) and of every
-  // file that came from it.
+  // `backend`: getAll() -> [{ name, bytes }], getMany(names) -> [bytes or
+  // null], commit([{ name, bytes or null }]) writing and removing them in one
+  // transaction, all promises. `folder`: list() -> names, read(name) -> bytes
+  // or null, write(name, bytes), remove(name), the game's folder in memory,
+  // synchronous. `channel`: post(message) and a `onmessage` the store sets,
+  // or null. `changed(names, ours)` is told of the files of this tab's that
+  // reached the store (`ours`) and of the files that came from it.
   constructor(backend, folder, channel, changed = () => {}) {
     this.backend = backend;
     this.folder = folder;
@@ -36,6 +39,11 @@ export class SaveStore {
     this.pending = new Map();  // this tab's changes on their way to the store
     this.applying = false;
     this.queue = Promise.resolve();
+    // Who holds the store (names of the holders), and the changes gathered
+    // meanwhile: { names (one a change), latest (name -> bytes or null),
+    // promise, done, fail }.
+    this.holders = new Set();
+    this.gathered = null;
     if (channel) channel.onmessage = (message) => this.heard(message);
   }
 
@@ -69,24 +77,80 @@ export class SaveStore {
   }
 
   // The game changed file `name` in the folder: the store gets it whole as
-  // it stands now, or loses it when it is gone. Resolves once it is kept.
-  fileChanged(name) {
+  // it stands now, or loses it when it is gone. Resolves once it is kept;
+  // while the store is held, once what was gathered with it is. With a
+  // `holder`, the change is the first of several that belong together: the
+  // store is held for it from this change on, until release(holder). The
+  // store's own writes into the folder are no change and hold nothing.
+  fileChanged(name, holder = null) {
     if (this.applying || !keptName(name)) return this.queue;
+    if (holder !== null) this.hold(holder);
     this.generation.set(name, (this.generation.get(name) || 0) + 1);
     const bytes = this.folder.read(name);
     this.pending.set(name, (this.pending.get(name) || 0) + 1);
+    if (this.holders.size) {
+      if (!this.gathered) {
+        const g = { names: [], latest: new Map() };
+        g.promise = new Promise((done, fail) => {
+          g.done = done;
+          g.fail = fail;
+        });
+        // A holder may never ask after it; its failure is told by release().
+        g.promise.catch(() => {});
+        this.gathered = g;
+      }
+      this.gathered.names.push(name);
+      this.gathered.latest.set(name, bytes);
+      return this.gathered.promise;
+    }
+    return this.commit([name], new Map([[name, bytes]]));
+  }
+
+  // Holds the store for `holder`: the changes from now on are gathered until
+  // every holder has let go, then go to the store together.
+  hold(holder) {
+    this.holders.add(holder);
+  }
+
+  // `holder` lets go; resolves once what was gathered is kept (at once when
+  // others still hold the store, or nothing was gathered).
+  release(holder) {
+    this.holders.delete(holder);
+    if (this.holders.size || !this.gathered) return this.queue;
+    const g = this.gathered;
+    this.gathered = null;
+    const kept = this.commit(g.names, g.latest);
+    kept.then(g.done, g.fail);
+    return kept;
+  }
+
+  // Lets go for every holder, as the page goes away or out of view: nothing
+  // waits any longer for a file that may never come.
+  releaseAll() {
+    this.holders.clear();
+    return this.release(null);
+  }
+
+  holding(holder) { return this.holders.has(holder); }
+
+  // `names` (one a change of this tab's) go to the store as `latest` has them,
+  // in one transaction, after the changes before them.
+  commit(names, latest) {
+    const changes = [...latest].map(([name, bytes]) => ({ name, bytes }));
+    const files = [...latest.keys()];
     const done = () => {
-      const left = this.pending.get(name) - 1;
-      if (left) this.pending.set(name, left);
-      else this.pending.delete(name);
+      for (const name of names) {
+        const left = this.pending.get(name) - 1;
+        if (left) this.pending.set(name, left);
+        else this.pending.delete(name);
+      }
     };
-    // Each change is taken as it stands at once; the store's writes then go
-    // in the order the game made them.
-    const kept = this.queue.then(() => (bytes ? this.backend.put(name, bytes) : this.backend.remove(name)))
+    // The store's writes go in the order the game made them.
+    const kept = this.queue.then(() => this.backend.commit(changes))
       .then(() => {
         done();
-        if (this.channel) this.channel.post({ name });
-        this.changed([name], true);
+        if (this.channel) this.channel.post({ names: files });
+        this.changed(files, true);
       }, (err) => {
         done();
         throw err;
@@ -99,15 +163,20 @@ export class SaveStore {
   // Resolves when every change so far has reached the store (or failed to).
   settled() { return this.queue; }
 
-  // Another tab changed `message.name`: read it again from the store.
+  // Another tab changed `message.names` (a page of an earlier build says
+  // `message.name`): read them again from the store, together.
   async heard(message) {
-    const name = message && typeof message.name === 'string' ? message.name : null;
-    if (!name || !keptName(name) || name.includes('/')) return;
+    const said = message && Array.isArray(message.names) ? message.names : [message && message.name];
+    const names = said.filter((n) => typeof n === 'string' && keptName(n) && !n.includes('/'));
+    if (!names.length) return;
     const generations = new Map(this.generation);
-    const bytes = await this.backend.get(name);
-    if (this.busy(name, generations)) return;  // changed here since: ours is newer
-    const touched = bytes ? this.put(name, bytes) : this.take(name);
-    if (touched) this.changed([name], false);
+    const found = await this.backend.getMany(names);
+    const touched = [];
+    names.forEach((name, i) => {
+      if (this.busy(name, generations)) return;  // changed here since: ours is newer
+      if (found[i] ? this.put(name, found[i]) : this.take(name)) touched.push(name);
+    });
+    if (touched.length) this.changed(touched, false);
   }
 
   // Whether this tab changed `name` since `generations` was taken, or has a
@@ -173,19 +242,19 @@ export async function openIndexedDbBackend(idb = indexedDB) {
       const tx = db.transaction(FILES, 'readonly');
       return (await request(tx.objectStore(FILES).getAll())).map((r) => ({ name: r.name, bytes: r.bytes }));
     },
-    async get(name) {
+    async getMany(names) {
       const tx = db.transaction(FILES, 'readonly');
-      const r = await request(tx.objectStore(FILES).get(name));
-      return r ? r.bytes : null;
+      const store = tx.objectStore(FILES);
+      const found = await Promise.all(names.map((name) => request(store.get(name))));
+      return found.map((r) => (r ? r.bytes : null));
     },
-    async put(name, bytes) {
+    async commit(changes) {
       const tx = db.transaction(FILES, 'readwrite');
-      tx.objectStore(FILES).put({ name, bytes });
-      await finished(tx);
-    },
-    async remove(name) {
-      const tx = db.transaction(FILES, 'readwrite');
-      tx.objectStore(FILES).delete(name);
+      const store = tx.objectStore(FILES);
+      for (const { name, bytes } of changes) {
+        if (bytes) store.put({ name, bytes });
+        else store.delete(name);
+      }
       await finished(tx);
     },
   };

@@ -84,3 +84,29 @@ test('a wait for ticks sleeps on to just before the next beat, never less than a
   const t = clock.now() + (BEAT_MS - ((ms + BEFORE_BEAT_MS) % BEAT_MS)) / 1000;
   assert.ok(Math.abs(clock.tickWake(t) - t) < 1e-9);
 });
+
+test('the clock stands while any reason holds it, and goes on only when none does', () => {
+  let ms = 0;
+  const clock = new PageClock(() => ms);
+  ms = 1000;
+  clock.stand('chronicle');  // the chronicle's screens over the game's
+  ms = 2000;
+  clock.hide();  // and then the page hidden
+  ms = 3000;
+  clock.go('chronicle');  // closed while hidden: still standing
+  assert.ok(clock.standing && clock.hidden);
+  ms = 4000;
+  assert.equal(clock.now(), 1);
+  clock.show();
+  assert.ok(!clock.standing);
+  ms = 5000;
+  assert.equal(clock.now(), 2);
+  // A reason given twice is let go once; one never given changes nothing.
+  clock.stand('chronicle');
+  clock.stand('chronicle');
+  clock.go('hidden');
+  ms = 6000;
+  clock.go('chronicle');
+  ms = 7000;
+  assert.equal(clock.now(), 3);
+});
