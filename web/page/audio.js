@@ -8,9 +8,16 @@ export const VOLUME = 0.15;  // of full scale, per voice, as in the terminal
 export const BELL_HZ = 880;
 export const BELL_SECONDS = 0.12;
 const RAMP = 0.002;  // edges this long keep notes from clicking
-// A running AudioContext costs CPU even when silent, so it sleeps this long
-// after the last sound ends and wakes for the next.
-export const IDLE_SUSPEND_SECONDS = 1;
+// A running AudioContext costs CPU even when silent (the browser's audio
+// service and the page's audio thread wake a hundred times a second), so it
+// sleeps this long after the last sound ends and wakes for the next. Each
+// sleep closes the browser's output stream and each waking opens it again
+// (5 to 20 ms, by which a tone after a silence starts late). In a Threadfall,
+// a tone every two seconds, a second's wait kept the stream open half the
+// time; 0.3 s costs the audio service a third of that, while at 0.1 s the
+// browser process did twice its work, and a context that never sleeps costs
+// most of all (tests/web/bench_idle.mjs --fall).
+export const IDLE_SUSPEND_SECONDS = 0.3;
 
 export class ToneQueue {
   // `makeContext` builds an AudioContext; it is called on the first unlock().

@@ -108,6 +108,24 @@ test('the context sleeps when the sound is over and wakes for the next', async (
   assert.ok(ctx().oscillators.at(-1).startAt >= 2);
 });
 
+test('tones closer together than the wait share one waking; a longer silence sleeps once', async () => {
+  const { time, q, ctx } = setUp();
+  q.unlock();
+  await Promise.resolve();
+  const gap = IDLE_SUSPEND_SECONDS * 1000 - 20;
+  let at = 0;
+  for (let i = 0; i < 12; ++i) {  // a sweep, then tones with silences just shorter than the wait
+    q.playTone(400 - i * 10, 0.055);
+    at += i < 6 ? 55 : 55 + gap;
+    time.advance(at);
+  }
+  assert.deepEqual(ctx().calls, []);
+  time.advance(at + IDLE_SUSPEND_SECONDS * 1000 + 10);
+  q.playTone(400, 0.055);
+  assert.deepEqual(ctx().calls, ['suspend', 'resume']);
+  assert.equal(ctx().oscillators.length, 13);
+});
+
 test('a hidden page holds the sound, and gives back only what is still to play', async () => {
   const { time, q, ctx } = setUp();
   q.unlock();
