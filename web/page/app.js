@@ -656,46 +656,35 @@ function drawChart() {
     body.innerHTML = chartSvg(plot);
   }
 }
-function closeChart() {
-  chartBox.hidden = true;
-  chartButton.setAttribute('aria-expanded', 'false');
+// A box under or over the screen that its button opens and closes (the
+// chart, the hall): `fill()` gives it what it shows as it opens.
+function toggledBox(box, button, closeButton, fill) {
+  const close = () => {
+    box.hidden = true;
+    button.setAttribute('aria-expanded', 'false');
+  };
+  closeButton.addEventListener('click', () => {
+    close();
+    backToScreen();
+  });
+  button.addEventListener('click', () => {
+    backToScreen();
+    if (!box.hidden) {
+      close();
+      return;
+    }
+    if (!ready) return;
+    fill();
+    box.hidden = false;
+    button.setAttribute('aria-expanded', 'true');
+  });
 }
-$('chart-close').addEventListener('click', () => {
-  closeChart();
-  backToScreen();
-});
-chartButton.addEventListener('click', () => {
-  backToScreen();
-  if (!chartBox.hidden) {
-    closeChart();
-    return;
-  }
-  if (!ready) return;
-  drawChart();
-  chartBox.hidden = false;
-  chartButton.setAttribute('aria-expanded', 'true');
-});
+toggledBox(chartBox, chartButton, $('chart-close'), drawChart);
 
 // ---- The hall of Weyrleaders --------------------------------------------------------
 
-function closeHall() {
-  hallBox.hidden = true;
-  hallButton.setAttribute('aria-expanded', 'false');
-}
-$('hall-close').addEventListener('click', () => {
-  closeHall();
-  backToScreen();
-});
-hallButton.addEventListener('click', () => {
-  backToScreen();
-  if (!hallBox.hidden) {
-    closeHall();
-    return;
-  }
-  if (!ready) return;
+toggledBox(hallBox, hallButton, $('hall-close'), () => {
   hallBox.querySelector('pre').textContent = Module.UTF8ToString(Module._korvanth_hall_text());
-  hallBox.hidden = false;
-  hallButton.setAttribute('aria-expanded', 'true');
 });
 
 // ---- The game -----------------------------------------------------------------
