@@ -9,6 +9,18 @@
 
 namespace korvanth {
 
+namespace {
+
+// A finite, non-negative number of seconds, with nothing after it but blanks.
+bool ReadSeconds(const std::string& rest, double& s) {
+    char* end = nullptr;
+    s = std::strtod(rest.c_str(), &end);
+    return !rest.empty() && !(end && *end != '\0' && std::string(end).find_first_not_of(' ') != std::string::npos) &&
+           std::isfinite(s) && s >= 0;
+}
+
+}  // namespace
+
 bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error) {
     std::istringstream in(text);
     std::string line;
@@ -37,18 +49,12 @@ bool ParseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
             int k = word == "enter" ? kKeyEnter : word == "esc" ? kKeyEsc : kKeyBackspace;
             steps.push_back({ScriptStep::Key, k, 0});
         } else if (word == "wait") {
-            char* end = nullptr;
-            double s = std::strtod(rest.c_str(), &end);
-            if (rest.empty() || (end && *end != '\0' && std::string(end).find_first_not_of(' ') != std::string::npos) ||
-                !std::isfinite(s) || s < 0)
-                return bad("wait needs a number of seconds");
+            double s = 0;
+            if (!ReadSeconds(rest, s)) return bad("wait needs a number of seconds");
             steps.push_back({ScriptStep::Wait, 0, s});
         } else if (word == "at") {
-            char* end = nullptr;
-            double s = std::strtod(rest.c_str(), &end);
-            if (rest.empty() || (end && *end != '\0' && std::string(end).find_first_not_of(' ') != std::string::npos) ||
-                !std::isfinite(s) || s < 0)
-                return bad("at needs a time in seconds");
+            double s = 0;
+            if (!ReadSeconds(rest, s)) return bad("at needs a time in seconds");
             steps.push_back({ScriptStep::At, 0, s});
         } else if (word == "screen") {
             if (!rest.empty() && rest.find_first_not_of(' ') != std::string::npos) return bad("unexpected text");
